@@ -1,0 +1,57 @@
+// The recognizer: one shared line, one shared cursor, and one procedure per
+// rule of the grammar. Every procedure takes no arguments, reads inputLine,
+// moves cursor, and answers whether its rule matched at the cursor; on
+// success the cursor stands after the match.
+//
+//   assignment = identifier "=" expression | expression
+//   expression = term [ ( "+" | "-" ) expression ]
+//   term       = factor [ ( "*" | "/" ) term ]
+//   factor     = primary [ "^" factor ]
+//   primary    = identifier | integer | unaryOperator identifier
+//              | unaryOperator integer | "(" assignment ")"
+//   identifier = letter { letter } | <end of line>
+//   integer    = digit { digit }
+//
+// Alternatives are tried in order and the first that matches is taken. After
+// "=", after "(" and after every binary operator the cursor must stand before
+// the end of the line, so the empty identifier at the end never completes an
+// operator; it does make the empty line and a lone prefix operator sentences.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace recognizer {
+
+// The line under recognition, without its line end: bytes, compared as
+// unsigned values, with no encoding. A NUL byte is an ordinary byte.
+extern std::string inputLine;
+
+// Index into inputLine, never beyond its length.
+extern std::size_t cursor;
+
+// The byte of inputLine at index, or NUL at index == inputLine.size().
+unsigned char characterAt(std::size_t index);
+
+// Forgets what was learnt about the previous line. Call whenever inputLine
+// has been replaced, before the first procedure runs on the new line.
+void startLine();
+
+bool assignment();
+bool expression();
+bool term();
+bool factor();
+bool primary();
+bool identifier();
+bool integer();
+bool letter();
+bool digit();
+bool unaryOperator();
+
+// How many parenthesised groups may be decided by nested calls before the
+// rest of the line is decided group by group, innermost first, with no
+// nesting at all. Either way gives the same verdicts; the program never
+// changes it, tests lower it to reach the second way on small lines.
+extern std::size_t nestedGroupLimit;
+
+}  // namespace recognizer

@@ -1,0 +1,184 @@
+// The real recognize, run as a user runs it: in a fresh working directory
+// with a real input.txt, its standard output compared byte for byte and its
+// exit status checked. A stand-in "pause" first on PATH logs every run of it
+// and prints a marker, which must come once and after all of the output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string pauseMarker = "[pause]\n";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+struct Outcome {
+  int status;  // exit status, or 128 + the signal that ended it
+  std::string out;
+  std::string err;
+  std::string pauseLog;
+};
+
+// A fresh working directory with the stand-in pause, removed at the end.
+class WorkingDirectory {
+ public:
+  WorkingDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "recognize-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    fs::create_directory(path_ / "bin");
+    writeFile(path_ / "bin" / "pause", "#!/bin/sh\necho ran >> pause.log\nprintf '[pause]\\n' 2>/dev/null\n");
+    fs::permissions(path_ / "bin" / "pause", fs::perms::owner_all);
+  }
+  ~WorkingDirectory() { fs::remove_all(path_); }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+  // Runs recognize here; redirect says where its standard output goes, and
+  // prefix is shell text run first in the same shell.
+  Outcome run(const std::string& redirect = "> stdout", const std::string& prefix = "") const {
+    const std::string command = "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; " + prefix +
+                                " '" RECOGNIZE_EXECUTABLE "' 2> stderr " + redirect;
+    // A pipe whose reader has gone must end the program the default way.
+    std::signal(SIGPIPE, SIG_DFL);
+    const int wait = std::system(command.c_str());
+    Outcome result{};
+    result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+    result.out = readFile(path_ / "stdout");
+    result.err = readFile(path_ / "stderr");
+    result.pauseLog = readFile(path_ / "pause.log");
+    return result;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// One folder per case: its input.txt (a file, a folder, or none at all), the
+// expected standard output, and the exit status when it is not 0.
+std::vector<std::string> caseNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(CASES_DIRECTORY)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Fixture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Fixture, WritesExactlyTheExpectedOutput) {
+  const fs::path folder = fs::path(CASES_DIRECTORY) / GetParam();
+  const WorkingDirectory directory;
+  if (fs::exists(folder / "input.txt")) {
+    fs::copy(folder / "input.txt", directory.path() / "input.txt", fs::copy_options::recursive);
+  }
+  const std::string status = readFile(folder / "expected_status");
+  const Outcome run = directory.run();
+  EXPECT_EQ(run.out, readFile(folder / "expected_stdout") + pauseMarker);
+  EXPECT_EQ(run.status, status.empty() ? 0 : std::stoi(status));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.pauseLog, "ran\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Fixture, ::testing::ValuesIn(caseNames()), [](const auto& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+});
+
+std::string verdicts(const std::string& line, bool accepted) {
+  return "String read from file: " + line + "\nThe string \"" + line + "\" is " +
+         (accepted ? "" : "not ") + "in the language.\n";
+}
+
+TEST(Input, UnreadableFileCannotBeOpened) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not bind root";
+  }
+  const WorkingDirectory directory;
+  writeFile(directory.path() / "input.txt", "a\n");
+  fs::permissions(directory.path() / "input.txt", fs::perms::none);
+  const Outcome run = directory.run();
+  EXPECT_EQ(run.out, "Unable to open input.txt\n" + pauseMarker);
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(Input, DeepLineUnderASmallStack) {
+  // A million nested groups, and a chain of ten million operators, decided
+  // with a call stack of 1 MiB.
+  const std::size_t n = 1'000'000;
+  const std::string deep = std::string(n, '(') + "a" + std::string(n, ')');
+  std::string chain;
+  for (std::size_t i = 0; i < 10 * n; ++i) {
+    chain += "a+";
+  }
+  const WorkingDirectory directory;
+  writeFile(directory.path() / "input.txt", deep + "\n" + chain + "\n" + deep + ")");
+  const Outcome run = directory.run("> stdout", "ulimit -s 1024;");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out == verdicts(deep, true) + verdicts(chain, false) + verdicts(deep + ")", false) + pauseMarker)
+      << "output of " << run.out.size() << " bytes differs";
+  EXPECT_EQ(run.err, "");
+}
+
+// Standard output that cannot be written is a failure, never a completed run.
+TEST(Output, FullDeviceIsReported) {
+  const WorkingDirectory directory;
+  writeFile(directory.path() / "input.txt", "a=b\na+\n");
+  const Outcome run = directory.run("> /dev/full");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "recognize: cannot write standard output: No space left on device\n");
+  EXPECT_EQ(run.pauseLog, "ran\n");
+}
+
+TEST(Output, FullDeviceIsReportedForAMissingFile) {
+  const WorkingDirectory directory;
+  const Outcome run = directory.run("> /dev/full");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "recognize: cannot write standard output: No space left on device\n");
+  EXPECT_EQ(run.pauseLog, "ran\n");
+}
+
+TEST(Output, ClosedStandardOutputIsReported) {
+  const WorkingDirectory directory;
+  writeFile(directory.path() / "input.txt", "a\n");
+  const Outcome run = directory.run(">&-");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "recognize: cannot write standard output: Bad file descriptor\n");
+  EXPECT_EQ(run.pauseLog, "ran\n");
+}
+
+TEST(Output, ReaderThatLeavesEarlyEndsTheRunQuietly) {
+  const WorkingDirectory directory;
+  std::string lines;
+  for (int i = 0; i < 100000; ++i) {
+    lines += "a+b\n";
+  }
+  writeFile(directory.path() / "input.txt", lines);
+  const Outcome run = directory.run("| head -n 1 > stdout");
+  EXPECT_EQ(run.out, "String read from file: a+b\n");
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace

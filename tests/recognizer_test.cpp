@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "recognizer/recognizer.hpp"
+#include "tests/reference/reference.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Puts line under recognition with the cursor at start.
+void setLine(const std::string& line, std::size_t start = 0) {
+  recognizer::inputLine = line;
+  recognizer::startLine();
+  recognizer::cursor = start;
+}
+
+// The driver's verdict.
+bool inLanguage(const std::string& line) {
+  setLine(line);
+  return recognizer::assignment() && recognizer::cursor == recognizer::inputLine.size();
+}
+
+// Runs a test body once with groups decided by nested calls, and once with
+// every group decided by the table, innermost first.
+class BothGroupStrategies : public ::testing::TestWithParam<std::size_t> {
+ protected:
+  void SetUp() override { recognizer::nestedGroupLimit = GetParam(); }
+  void TearDown() override { recognizer::nestedGroupLimit = defaultLimit; }
+  const std::size_t defaultLimit = recognizer::nestedGroupLimit;
+};
+
+INSTANTIATE_TEST_SUITE_P(Groups, BothGroupStrategies, ::testing::Values(256, 0, 1),
+                         [](const auto& info) {
+                           return info.param == 256 ? "Nested"s : "TableBelowDepth"s + std::to_string(info.param);
+                         });
+
+struct VerdictCase {
+  std::string line;
+  bool accepted;
+};
+
+TEST_P(BothGroupStrategies, VerdictsOfTypicalLines) {
+  const std::vector<VerdictCase> cases = {
+      {"", true},  // the empty identifier at the end
+      {"a", true},
+      {"abc", true},
+      {"A", false},
+      {"5", true},
+      {"007", true},
+      {"a=b", true},
+      {"ab=cd", true},
+      {"a=", false},
+      {"=a", false},
+      {"1=a", false},
+      {"a=b=c", false},  // the right of "=" is an expression
+      {"a=(b=c)", true},
+      {"(a=b)", true},
+      {"a+b*c^d", true},
+      {"2^3^4", true},
+      {"a/b-c", true},
+      {"(1+2)*(3-4)", true},
+      {"a+", false},
+      {"a^", false},
+      {"a*", false},
+      {"+", true},
+      {"!", true},
+      {"a++", true},
+      {"a+-", true},
+      {"a*-b", true},
+      {"-5", true},
+      {"!a", true},
+      {"--a", false},
+      {"-(a)", false},
+      {"(a)", true},
+      {"((a))", true},
+      {"(", false},
+      {"(a", false},
+      {"()", false},
+      {"(+)", false},  // the empty identifier only at the end of the line
+      {"a b", false},
+      {"12ab", false},
+      {"ab12", false},
+      {"a(b)", false},
+      {"(a)(b)", false},
+      {"a=+", true},
+      {"(a)+", false},
+      {"(a=b)+(c=d)", true},
+      {"a--b", true},
+      {"a^-", true},
+      {"a=b+(c=d*(e=f))^2", true},
+      {"((a)", false},
+      {"(a))", false},
+      {"(a^)", false},
+      {"x=y^2", true},
+      {"a\"b", false},
+      {"a\r", false},
+      {"a\0"s, false},   // NUL is a byte like any other, not the end
+      {"\0"s, false},
+      {"a\x80", false},  // bytes of 0x80 and above match nothing
+      {"\xff", false},
+      {"\xc3\xa9", false},
+      {"_a", false},
+  };
+  for (const VerdictCase& c : cases) {
+    EXPECT_EQ(inLanguage(c.line), c.accepted) << '"' << c.line << '"';
+  }
+}
+
+struct TokenCase {
+  const char* name;
+  bool (*procedure)();
+  std::string line;
+  std::size_t start;
+  bool matched;
+  std::size_t end;
+};
+
+TEST(Tokens, MatchAndLeaveTheCursor) {
+  using namespace recognizer;
+  const std::vector<TokenCase> cases = {
+      {"identifier", identifier, "abc1", 0, true, 3},
+      {"integer", integer, "abc1", 3, true, 4},
+      {"identifier", identifier, "", 0, true, 0},
+      {"identifier", identifier, "ab", 2, true, 2},  // empty at the end
+      {"integer", integer, "", 0, false, 0},
+      {"digit", digit, "", 0, false, 0},
+      {"unaryOperator", unaryOperator, "", 0, false, 0},
+      {"letter", letter, "", 0, false, 0},
+      {"identifier", identifier, "Abc", 0, false, 0},
+      {"integer", integer, "007", 0, true, 3},
+      {"unaryOperator", unaryOperator, "-5", 0, true, 1},
+      {"integer", integer, "-5", 1, true, 2},
+      {"unaryOperator", unaryOperator, "!", 0, true, 1},
+      {"unaryOperator", unaryOperator, "*", 0, false, 0},
+      {"identifier", identifier, "_a", 0, false, 0},
+      {"identifier", identifier, "a\0"s, 0, true, 1},
+      {"identifier", identifier, "ab\x80", 0, true, 2},
+      {"integer", integer, "12\xff", 0, true, 2},
+      {"identifier", identifier, "\x80", 0, false, 0},
+      {"integer", integer, "\xb0", 0, false, 0},
+      {"letter", letter, "\xe1", 0, false, 0},
+      {"digit", digit, "\xb9", 0, false, 0},
+      {"unaryOperator", unaryOperator, "\xab", 0, false, 0},
+      {"letter", letter, "z{", 1, false, 1},
+      {"digit", digit, "9:", 0, true, 1},
+      {"letter", letter, "`a", 0, false, 0},
+      {"digit", digit, "/0", 0, false, 0},
+  };
+  for (const TokenCase& c : cases) {
+    setLine(c.line, c.start);
+    EXPECT_EQ(c.procedure(), c.matched) << c.name << " on \"" << c.line << "\" from " << c.start;
+    EXPECT_EQ(recognizer::cursor, c.end) << c.name << " on \"" << c.line << "\" from " << c.start;
+  }
+}
+
+TEST(Tokens, CharacterAtReadsNulAtTheEnd) {
+  setLine("a\xff");
+  EXPECT_EQ(recognizer::characterAt(0), 'a');
+  EXPECT_EQ(recognizer::characterAt(1), 0xff);
+  EXPECT_EQ(recognizer::characterAt(2), 0);
+}
+
+TEST(Phrases, PrimaryStartsAnywhereOnTheLine) {
+  // Groups are decided per line; a caller may still start inside it.
+  setLine("a+(b*(c))", 2);
+  EXPECT_TRUE(recognizer::primary());
+  EXPECT_EQ(recognizer::cursor, 9u);
+  setLine("a+(b*(c))", 5);
+  EXPECT_TRUE(recognizer::primary());
+  EXPECT_EQ(recognizer::cursor, 8u);
+  setLine("(a=b)+c", 0);
+  EXPECT_TRUE(recognizer::expression());
+  EXPECT_EQ(recognizer::cursor, 7u);
+}
+
+// The reference is the definition the fast recognizer is held to, so first
+// it is held to the call counts of the rules as written.
+TEST(Reference, CountsTheCallsOfTheRulesAsWritten) {
+  EXPECT_EQ(reference::recognize("a").calls, 89u);
+  EXPECT_EQ(reference::recognize("(a)").calls, 2086u);
+  EXPECT_EQ(reference::recognize("((a))").calls, 37690u);
+  EXPECT_EQ(reference::recognize("(((a)))").calls, 678562u);
+}
+
+// Lines near the language: sentences of bounded nesting, then mutated with
+// the language's own bytes and with noise.
+std::string generatePhrase(std::mt19937_64& random, int depth);
+
+std::string generatePrimary(std::mt19937_64& random, int depth) {
+  const char* const prefixes[] = {"", "", "", "+", "-", "!"};
+  switch (random() % (depth > 0 ? 4 : 3)) {
+    case 0:
+      return prefixes[random() % 6] + std::string(1 + random() % 3, static_cast<char>('a' + random() % 26));
+    case 1:
+      return prefixes[random() % 6] + std::to_string(random() % 1000);
+    case 2:
+      return prefixes[random() % 6];  // empty identifier: right only at the end
+    default:
+      return "(" + generatePhrase(random, depth - 1) + ")";
+  }
+}
+
+std::string generatePhrase(std::mt19937_64& random, int depth) {
+  std::string phrase;
+  if (random() % 3 == 0) {
+    phrase = std::string(1 + random() % 2, 'x') + "=";
+  }
+  phrase += generatePrimary(random, depth);
+  const char operators[] = "+-*/^";
+  for (auto more = random() % 4; more > 0; --more) {
+    phrase += operators[random() % 5];
+    phrase += generatePrimary(random, depth);
+  }
+  return phrase;
+}
+
+std::string mutate(std::string line, std::mt19937_64& random) {
+  const std::string bytes = "ab09+-!*/^=()() A_\"\r\0\x80\xff"s;
+  for (auto edits = random() % 3; edits > 0; --edits) {
+    const std::size_t at = line.empty() ? 0 : random() % (line.size() + 1);
+    const char byte = bytes[random() % bytes.size()];
+    switch (random() % 3) {
+      case 0:
+        line.insert(at, 1, byte);
+        break;
+      case 1:
+        if (at < line.size()) {
+          line.erase(at, 1);
+        }
+        break;
+      default:
+        if (at < line.size()) {
+          line[at] = byte;
+        }
+        break;
+    }
+  }
+  return line;
+}
+
+TEST_P(BothGroupStrategies, AgreesWithTheReferenceOnGeneratedLines) {
+  std::mt19937_64 random(20261222);
+  int accepted = 0;
+  const int lines = 40000;
+  for (int i = 0; i < lines; ++i) {
+    std::string line = generatePhrase(random, static_cast<int>(random() % 3));
+    if (random() % 2 == 0) {
+      line = mutate(line, random);
+    }
+    const reference::Outcome expected = reference::recognize(line);
+    setLine(line);
+    const bool matched = recognizer::assignment();
+    ASSERT_EQ(matched, expected.matched) << '"' << line << '"';
+    if (matched) {
+      // Where a match ends is defined too, not only whether it reaches the end.
+      ASSERT_EQ(recognizer::cursor, expected.cursor) << '"' << line << '"';
+    }
+    accepted += matched && expected.cursor == line.size();
+  }
+  // Both kinds of line must be well represented for the agreement to mean much.
+  EXPECT_GT(accepted, lines / 5);
+  EXPECT_LT(accepted, lines * 4 / 5);
+}
+
+// Lines far beyond what a recursive recognizer survives: every shape of
+// nesting and chaining, accepted and rejected.
+std::string repeat(const std::string& piece, std::size_t times) {
+  std::string line;
+  line.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) {
+    line += piece;
+  }
+  return line;
+}
+
+TEST_P(BothGroupStrategies, DeepAndLongLines) {
+  const std::size_t n = 1'000'000;
+  const std::vector<VerdictCase> cases = {
+      {repeat("(", n) + "a" + repeat(")", n), true},
+      {repeat("(", n) + "a" + repeat(")", n - 1), false},  // one group unclosed
+      {repeat("(", n) + "a" + repeat(")", n + 1), false},
+      {repeat("(", n), false},
+      {repeat("(a=", n) + "b" + repeat(")", n), true},  // nested assignments
+      {repeat("(a=", n) + "b" + repeat(")", n) + "=c", false},
+      {repeat("(", n) + "-5" + repeat(")", n), true},  // a prefix operator at the bottom
+      {repeat("(", n) + "--5" + repeat(")", n), false},
+      {repeat("(", n) + "+" + repeat(")", n), false},
+      {repeat("a+", n) + "a", true},
+      {repeat("a-", n) + "a", true},
+      {repeat("a*", n) + "a", true},
+      {repeat("a/", n) + "a", true},
+      {repeat("a^", n) + "a", true},
+      {repeat("1^", n), false},  // the last operator is never completed
+      {repeat("a+b*c^", n) + "d", true},
+      {repeat("(a+", n) + "b" + repeat(")", n), true},
+      {repeat("(a^(b)+", n) + "c" + repeat(")", n), true},
+      {repeat("(a)+", n) + "(", false},
+      {repeat("ab+cd*(e-12)/xy^2+", n / 10) + "z", true},
+      {std::string(10 * n, 'q'), true},
+      {std::string(10 * n, 'q') + "A", false},  // a run, then a byte of no token
+      {std::string(10 * n, '7') + "\x80", false},
+      {std::string(10 * n, 'q') + "=" + std::string(10 * n, '7'), true},
+  };
+  for (const VerdictCase& c : cases) {
+    EXPECT_EQ(inLanguage(c.line), c.accepted) << c.line.substr(0, 40) << "... (" << c.line.size() << " bytes)";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// A literal transcription of the grammar, for tests and fuzzing only: every
+// alternative re-runs its sub-procedures from the saved cursor, every rule
+// recurses exactly as written, and every call is counted. It is exponential
+// in the nesting depth and recursive in every run and chain, so it is only
+// asked about short, shallow lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace reference {
+
+struct Outcome {
+  bool matched;         // assignment succeeded at 0
+  std::size_t cursor;   // where it left the cursor
+  std::uint64_t calls;  // calls of the ten rule procedures, the top one included
+};
+
+// Runs assignment on line from cursor 0.
+Outcome recognize(std::string_view line);
+
+// Whether the line is in the language: assignment matches up to its end.
+bool inLanguage(std::string_view line);
+
+}  // namespace reference

@@ -88,7 +88,8 @@ bool readLine(std::istream& inFile) {
     const std::size_t available = blockEnd - blockBegin;
     const auto* const lineFeed = static_cast<const char*>(std::memchr(begin, '\n', available));
     if (lineFeed != nullptr || contentEnded) {
-      const std::size_t taken = lineFeed != nullptr ? static_cast<std::size_t>(lineFeed - begin) : available;
+      const std::size_t taken =
+          lineFeed != nullptr ? static_cast<std::size_t>(lineFeed - begin) : available;
       blockBegin += lineFeed != nullptr ? taken + 1 : taken;
       assemble(pieces, begin, taken);
       std::string& line = recognizer::inputLine;

@@ -36,7 +36,8 @@ int main() {
   // Opening a directory for reading can succeed; it holds no lines.
   if (!inFile.is_open() || std::filesystem::is_directory("input.txt", ignored)) {
     errno = 0;
-    const bool written = std::fputs("Unable to open input.txt\n", stdout) >= 0 && std::fflush(stdout) == 0;
+    const bool written =
+        std::fputs("Unable to open input.txt\n", stdout) >= 0 && std::fflush(stdout) == 0;
     const int status = written ? 1 : writeFailure(errno != 0 ? errno : EIO);
     pause();
     return status;

@@ -52,7 +52,9 @@ TEST(LineLoop, LineEndsOnABlockBoundary) {
 
 TEST(LineLoop, EndOfContentByteInALaterBlock) {
   const std::string head(block + 3, 'k');
-  EXPECT_EQ(run(head + "\x1A" "after\nmore"), expected(head, true));
+  EXPECT_EQ(run(head + "\x1A"
+                       "after\nmore"),
+            expected(head, true));
   EXPECT_EQ(run(head + "\n\x1A\n"), expected(head, true) + expected("", true));
 }
 

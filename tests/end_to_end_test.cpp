@@ -45,7 +45,8 @@ class WorkingDirectory {
     std::string pattern = (fs::temp_directory_path() / "recognize-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
     fs::create_directory(path_ / "bin");
-    writeFile(path_ / "bin" / "pause", "#!/bin/sh\necho ran >> pause.log\nprintf '[pause]\\n' 2>/dev/null\n");
+    writeFile(path_ / "bin" / "pause",
+              "#!/bin/sh\necho ran >> pause.log\nprintf '[pause]\\n' 2>/dev/null\n");
     fs::permissions(path_ / "bin" / "pause", fs::perms::owner_all);
   }
   ~WorkingDirectory() { fs::remove_all(path_); }
@@ -57,8 +58,8 @@ class WorkingDirectory {
   // Runs recognize here; redirect says where its standard output goes, and
   // prefix is shell text run first in the same shell.
   Outcome run(const std::string& redirect = "> stdout", const std::string& prefix = "") const {
-    const std::string command = "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; " + prefix +
-                                " '" RECOGNIZE_EXECUTABLE "' 2> stderr " + redirect;
+    const std::string command = "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; " +
+                                prefix + " '" RECOGNIZE_EXECUTABLE "' 2> stderr " + redirect;
     // A pipe whose reader has gone must end the program the default way.
     std::signal(SIGPIPE, SIG_DFL);
     const int wait = std::system(command.c_str());
@@ -137,7 +138,8 @@ TEST(Input, DeepLineUnderASmallStack) {
   writeFile(directory.path() / "input.txt", deep + "\n" + chain + "\n" + deep + ")");
   const Outcome run = directory.run("> stdout", "ulimit -s 1024;");
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.out == verdicts(deep, true) + verdicts(chain, false) + verdicts(deep + ")", false) + pauseMarker)
+  EXPECT_TRUE(run.out == verdicts(deep, true) + verdicts(chain, false) +
+                             verdicts(deep + ")", false) + pauseMarker)
       << "output of " << run.out.size() << " bytes differs";
   EXPECT_EQ(run.err, "");
 }

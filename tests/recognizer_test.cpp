@@ -36,7 +36,9 @@ class BothGroupStrategies : public ::testing::TestWithParam<std::size_t> {
 
 INSTANTIATE_TEST_SUITE_P(Groups, BothGroupStrategies, ::testing::Values(256, 0, 1),
                          [](const auto& info) {
-                           return info.param == 256 ? "Nested"s : "TableBelowDepth"s + std::to_string(info.param);
+                           return info.param == 256
+                                      ? "Nested"s
+                                      : "TableBelowDepth"s + std::to_string(info.param);
                          });
 
 struct VerdictCase {
@@ -99,7 +101,7 @@ TEST_P(BothGroupStrategies, VerdictsOfTypicalLines) {
       {"x=y^2", true},
       {"a\"b", false},
       {"a\r", false},
-      {"a\0"s, false},   // NUL is a byte like any other, not the end
+      {"a\0"s, false},  // NUL is a byte like any other, not the end
       {"\0"s, false},
       {"a\x80", false},  // bytes of 0x80 and above match nothing
       {"\xff", false},
@@ -195,7 +197,8 @@ std::string generatePrimary(std::mt19937_64& random, int depth) {
   const char* const prefixes[] = {"", "", "", "+", "-", "!"};
   switch (random() % (depth > 0 ? 4 : 3)) {
     case 0:
-      return prefixes[random() % 6] + std::string(1 + random() % 3, static_cast<char>('a' + random() % 26));
+      return prefixes[random() % 6] +
+             std::string(1 + random() % 3, static_cast<char>('a' + random() % 26));
     case 1:
       return prefixes[random() % 6] + std::to_string(random() % 1000);
     case 2:
@@ -307,7 +310,8 @@ TEST_P(BothGroupStrategies, DeepAndLongLines) {
       {std::string(10 * n, 'q') + "=" + std::string(10 * n, '7'), true},
   };
   for (const VerdictCase& c : cases) {
-    EXPECT_EQ(inLanguage(c.line), c.accepted) << c.line.substr(0, 40) << "... (" << c.line.size() << " bytes)";
+    EXPECT_EQ(inLanguage(c.line), c.accepted)
+        << c.line.substr(0, 40) << "... (" << c.line.size() << " bytes)";
   }
 }
 

@@ -1,6 +1,7 @@
 #include "recognizer/recognizer.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -68,10 +69,54 @@ void startLine() {
 // ---------------------------------------------------------------------------
 // Tokens. None of them moves the cursor when it fails.
 
+namespace {
+
+bool isLetter(unsigned char c) { return c >= 'a' && c <= 'z'; }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Where the run of bytes from low to high that starts at index ends. Long
+// identifiers and numbers spend their time here, so past the first bytes it
+// tests eight at a time; and it counts on a local index, since the bytes of
+// the line may alias the shared cursor and a loop on it would store per byte.
+template <unsigned char low, unsigned char high>
+std::size_t endOfRun(std::size_t index) {
+  const char* const line = inputLine.data();
+  const std::size_t length = inputLine.size();
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t highBits = ones * 0x80;
+  // On the low seven bits of a byte, adding these sets the high bit exactly
+  // when the byte is at least low, or above high.
+  constexpr std::uint64_t reachesLow = ones * (0x80U - low);
+  constexpr std::uint64_t passesHigh = ones * (0x80U - high - 1U);
+  const auto inRun = [](char c) {
+    return static_cast<unsigned char>(c) >= low && static_cast<unsigned char>(c) <= high;
+  };
+  // Most runs are short: single bytes first.
+  for (const std::size_t stop = std::min(length, index + 16); index < stop; ++index) {
+    if (!inRun(line[index])) {
+      return index;
+    }
+  }
+  while (length - index >= sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, line + index, sizeof word);
+    const std::uint64_t lowBits = word & ~highBits;
+    if (((~(lowBits + reachesLow) | (lowBits + passesHigh) | word) & highBits) != 0) {
+      break;  // a byte outside the run is among these eight
+    }
+    index += sizeof word;
+  }
+  while (index < length && inRun(line[index])) {
+    ++index;
+  }
+  return index;
+}
+
+}  // namespace
+
 // letter = "a" | "b" | ... | "z"
 bool letter() {
-  const unsigned char c = characterAt(cursor);
-  if (c < 'a' || c > 'z') {
+  if (!isLetter(characterAt(cursor))) {
     return false;
   }
   ++cursor;
@@ -80,8 +125,7 @@ bool letter() {
 
 // digit = "0" | "1" | ... | "9"
 bool digit() {
-  const unsigned char c = characterAt(cursor);
-  if (c < '0' || c > '9') {
+  if (!isDigit(characterAt(cursor))) {
     return false;
   }
   ++cursor;
@@ -106,8 +150,7 @@ bool identifier() {
   if (!letter()) {
     return false;
   }
-  while (letter()) {
-  }
+  cursor = endOfRun<'a', 'z'>(cursor);  // { letter }
   return true;
 }
 
@@ -116,8 +159,7 @@ bool integer() {
   if (!digit()) {
     return false;
   }
-  while (digit()) {
-  }
+  cursor = endOfRun<'0', '9'>(cursor);  // { digit }
   return true;
 }
 
@@ -149,7 +191,9 @@ bool group();
 }  // namespace
 
 // assignment = identifier "=" expression | expression
-bool assignment() {
+// (Flattened: the rules below become one function with no call per token;
+// a group, kept out of line, is the only call left.)
+[[gnu::flatten]] bool assignment() {
   const std::size_t start = cursor;
   if (identifier() && accept('=') && !atEnd() && expression()) {
     return true;
@@ -243,7 +287,8 @@ bool decidedGroup() {
   return true;
 }
 
-bool group() {
+// Kept out of line: primary stays small on the common path of tokens.
+[[gnu::noinline]] bool group() {
   if (characterAt(cursor) != '(') {
     return false;
   }

@@ -28,6 +28,16 @@ int writeFailure(int error) {
   return 2;
 }
 
+// Every line was flushed, but a file system may report a failed write only
+// when the file is closed. The pause, run before, still had the output open.
+int closeOutput(int status) {
+  errno = 0;
+  if (std::fclose(stdout) != 0 && status != 2) {
+    return writeFailure(errno != 0 ? errno : EIO);
+  }
+  return status;
+}
+
 }  // namespace
 
 int main() {
@@ -40,11 +50,11 @@ int main() {
         std::fputs("Unable to open input.txt\n", stdout) >= 0 && std::fflush(stdout) == 0;
     const int status = written ? 1 : writeFailure(errno != 0 ? errno : EIO);
     pause();
-    return status;
+    return closeOutput(status);
   }
   const int error = driver::recognizeLines(inFile, stdout);
   inFile.close();
   const int status = error == 0 ? 0 : writeFailure(error);
   pause();
-  return status;
+  return closeOutput(status);
 }

@@ -15,7 +15,7 @@ namespace {
 
 // The content is read in blocks and split with memchr; a line that lies in
 // one block is copied once into inputLine, a longer one is gathered in pieces
-// first so that it is never copied while it grows.
+// first, so that it is never copied while it grows.
 constexpr std::size_t blockSize = std::size_t{1} << 20;
 constexpr char endOfContent = '\x1A';
 
@@ -36,8 +36,10 @@ void refill(std::istream& inFile) {
   }
 }
 
-// Makes inputLine the pieces followed by the tail, holding it only once.
-void assemble(std::vector<std::string>& pieces, const char* tail, std::size_t tailLength) {
+// Makes inputLine the pieces followed by the tail, holding it only once. The
+// pieces are whole blocks, the first of them from firstOffset on.
+void assemble(std::vector<std::unique_ptr<char[]>>& pieces, std::size_t firstOffset,
+              const char* tail, std::size_t tailLength) {
   std::string& line = recognizer::inputLine;
   if (pieces.empty()) {
     if (line.capacity() > 2 * blockSize) {
@@ -46,16 +48,14 @@ void assemble(std::vector<std::string>& pieces, const char* tail, std::size_t ta
     line.assign(tail, tailLength);
     return;
   }
-  std::size_t length = tailLength;
-  for (const std::string& piece : pieces) {
-    length += piece.size();
-  }
   // Free each piece as soon as it is copied: the peak is twice the line.
   std::string().swap(line);
-  line.reserve(length);
-  for (std::string& piece : pieces) {
-    line += piece;
-    std::string().swap(piece);
+  line.reserve(pieces.size() * blockSize - firstOffset + tailLength);
+  std::size_t offset = firstOffset;
+  for (std::unique_ptr<char[]>& piece : pieces) {
+    line.append(piece.get() + offset, blockSize - offset);
+    piece.reset();
+    offset = 0;
   }
   line.append(tail, tailLength);
 }
@@ -74,7 +74,8 @@ int writeError() { return errno != 0 ? errno : EIO; }
 
 void startReading() {
   if (!block) {
-    block = std::make_unique<char[]>(blockSize);
+    block.reset(
+        new char[blockSize]);  // NOLINT(cppcoreguidelines-owning-memory,modernize-make-unique)
   }
   blockBegin = 0;
   blockEnd = 0;
@@ -82,7 +83,11 @@ void startReading() {
 }
 
 bool readLine(std::istream& inFile) {
-  std::vector<std::string> pieces;
+  // A line longer than what is left of the block keeps each full block as a
+  // piece and goes on in a fresh one, so the bytes are not copied until the
+  // line is complete.
+  std::vector<std::unique_ptr<char[]>> pieces;
+  std::size_t firstOffset = 0;
   for (;;) {
     const char* const begin = block.get() + blockBegin;
     const std::size_t available = blockEnd - blockBegin;
@@ -91,7 +96,7 @@ bool readLine(std::istream& inFile) {
       const std::size_t taken =
           lineFeed != nullptr ? static_cast<std::size_t>(lineFeed - begin) : available;
       blockBegin += lineFeed != nullptr ? taken + 1 : taken;
-      assemble(pieces, begin, taken);
+      assemble(pieces, firstOffset, begin, taken);
       std::string& line = recognizer::inputLine;
       // A carriage return right before the line feed belongs to the line end.
       if (lineFeed != nullptr && !line.empty() && line.back() == '\r') {
@@ -100,7 +105,13 @@ bool readLine(std::istream& inFile) {
       return lineFeed != nullptr;
     }
     if (available != 0) {
-      pieces.emplace_back(begin, available);
+      if (pieces.empty()) {
+        firstOffset = blockBegin;
+      }
+      pieces.push_back(std::move(block));
+      // Left uninitialized: the read fills it.
+      block.reset(
+          new char[blockSize]);  // NOLINT(cppcoreguidelines-owning-memory,modernize-make-unique)
     }
     refill(inFile);
   }

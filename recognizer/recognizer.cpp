@@ -9,7 +9,7 @@ namespace recognizer {
 
 std::string inputLine;
 std::size_t cursor = 0;
-std::size_t nestedGroupLimit = 256;
+std::size_t nestedGroupLimit = 64;
 
 namespace {
 

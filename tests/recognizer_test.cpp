@@ -34,11 +34,12 @@ class BothGroupStrategies : public ::testing::TestWithParam<std::size_t> {
   const std::size_t defaultLimit = recognizer::nestedGroupLimit;
 };
 
-INSTANTIATE_TEST_SUITE_P(Groups, BothGroupStrategies, ::testing::Values(256, 0, 1),
+// The limit as the program has it, then every group through the table.
+INSTANTIATE_TEST_SUITE_P(Groups, BothGroupStrategies,
+                         ::testing::Values(recognizer::nestedGroupLimit, 0, 1),
                          [](const auto& info) {
-                           return info.param == 256
-                                      ? "Nested"s
-                                      : "TableBelowDepth"s + std::to_string(info.param);
+                           return info.param > 1 ? "Nested"s
+                                                 : "TableBelowDepth"s + std::to_string(info.param);
                          });
 
 struct VerdictCase {

@@ -251,11 +251,11 @@ void decideGroupsFromCursor() {
   groupOpen.resize(count);
   groupEnd.resize(count);
   groupNext.resize(count);
-  std::size_t position = first;
-  for (std::size_t& open : groupOpen) {
-    position = static_cast<std::size_t>(
-        static_cast<const char*>(std::memchr(line + position, '(', length - position)) - line);
-    open = position++;
+  std::size_t found = 0;
+  for (std::size_t position = first; position < length; ++position) {
+    if (line[position] == '(') {
+      groupOpen[found++] = position;
+    }
   }
   for (std::size_t i = count; i-- > 0;) {
     cursor = groupOpen[i] + 1;

@@ -47,7 +47,9 @@ class WorkingDirectory {
     fs::create_directory(path_ / "bin");
     writeFile(path_ / "bin" / "pause",
               "#!/bin/sh\necho ran >> pause.log\nprintf '[pause]\\n' 2>/dev/null\n");
-    fs::permissions(path_ / "bin" / "pause", fs::perms::owner_all);
+    fs::permissions(path_ / "bin" / "pause", fs::perms::owner_all | fs::perms::group_read |
+                                                 fs::perms::group_exec | fs::perms::others_read |
+                                                 fs::perms::others_exec);
   }
   ~WorkingDirectory() { fs::remove_all(path_); }
   WorkingDirectory(const WorkingDirectory&) = delete;
@@ -56,7 +58,8 @@ class WorkingDirectory {
   const fs::path& path() const { return path_; }
 
   // Runs recognize here; redirect says where its standard output goes, and
-  // prefix is shell text run first in the same shell.
+  // prefix is shell text right before the executable: a command of its own
+  // ending in ";", or a command that runs it.
   Outcome run(const std::string& redirect = "> stdout", const std::string& prefix = "") const {
     const std::string command = "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; " +
                                 prefix + " '" RECOGNIZE_EXECUTABLE "' 2> stderr " + redirect;
@@ -114,15 +117,23 @@ std::string verdicts(const std::string& line, bool accepted) {
 }
 
 TEST(Input, UnreadableFileCannotBeOpened) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "permissions do not bind root";
-  }
   const WorkingDirectory directory;
   writeFile(directory.path() / "input.txt", "a\n");
   fs::permissions(directory.path() / "input.txt", fs::perms::none);
-  const Outcome run = directory.run();
+  std::string asUser;
+  if (::geteuid() == 0) {
+    // Permissions do not bind root: run as nobody, in a directory it may use.
+    if (std::system("command -v setpriv > /dev/null") != 0) {
+      GTEST_SKIP() << "running as root without setpriv";
+    }
+    fs::permissions(directory.path(), fs::perms::all);
+    asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
+  const Outcome run = directory.run("> stdout", asUser);
   EXPECT_EQ(run.out, "Unable to open input.txt\n" + pauseMarker);
   EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.pauseLog, "ran\n");
 }
 
 TEST(Input, DeepLineUnderASmallStack) {

@@ -20,9 +20,10 @@ std::vector<std::size_t> groupOpen;
 std::vector<std::size_t> groupEnd;
 std::vector<std::size_t> groupNext;
 
-// Index in groupOpen of the first "(" at or after the cursor. Only a matched
-// group moves the cursor past a "(", and it moves this hint along, so a
-// lookup never has to search.
+// Index in groupOpen of the first "(" at or after the cursor, once there is
+// a table. Only a matched group moves the cursor past a "(", and a group from
+// the table moves this hint along, so a lookup need not search; it checks the
+// hint all the same.
 std::size_t nextGroup = 0;
 
 // Groups being decided by nested calls right now.
@@ -239,6 +240,9 @@ bool primary() {
 
 namespace {
 
+// What follows the "(" of a group: (cursor before the end) assignment ")".
+bool restOfGroup() { return !atEnd() && assignment() && accept(')'); }
+
 // Decides, innermost first, every group that opens at or after the cursor.
 void decideGroupsFromCursor() {
   const std::size_t first = cursor;
@@ -260,7 +264,7 @@ void decideGroupsFromCursor() {
   for (std::size_t i = count; i-- > 0;) {
     cursor = groupOpen[i] + 1;
     nextGroup = i + 1;
-    const bool matched = !atEnd() && assignment() && accept(')');
+    const bool matched = restOfGroup();
     groupEnd[i] = matched ? cursor : 0;
     groupNext[i] = nextGroup;
   }
@@ -302,7 +306,7 @@ bool decidedGroup() {
   const std::size_t start = cursor;
   ++cursor;
   ++groupDepth;
-  const bool matched = !atEnd() && assignment() && accept(')');
+  const bool matched = restOfGroup();
   --groupDepth;
   if (!matched) {
     cursor = start;

@@ -46,7 +46,7 @@ std::string nestedAssignments(std::size_t length) { return nested("(a=", "b", ')
 std::string sums(std::size_t length) { return repeated("a+", length, "a"); }
 std::string products(std::size_t length) { return repeated("a*", length, "a"); }
 std::string powers(std::size_t length) { return repeated("a^", length, "a"); }
-std::string letters(std::size_t length) { return std::string(length, 'x'); }
+std::string letters(std::size_t length) { return repeated("x", length, ""); }
 std::string digits(std::size_t length) { return repeated("1234567890", length, ""); }
 
 std::string noise(std::size_t length) {

@@ -55,12 +55,13 @@ class WorkingDirectory {
   WorkingDirectory(const WorkingDirectory&) = delete;
   WorkingDirectory& operator=(const WorkingDirectory&) = delete;
 
-  const fs::path& path() const { return path_; }
+  [[nodiscard]] const fs::path& path() const { return path_; }
 
   // Runs recognize here; redirect says where its standard output goes, and
   // prefix is shell text right before the executable: a command of its own
   // ending in ";", or a command that runs it.
-  Outcome run(const std::string& redirect = "> stdout", const std::string& prefix = "") const {
+  [[nodiscard]] Outcome run(const std::string& redirect = "> stdout",
+                            const std::string& prefix = "") const {
     const std::string command = "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; " +
                                 prefix + " '" RECOGNIZE_EXECUTABLE "' 2> stderr " + redirect;
     // A pipe whose reader has gone must end the program the default way.

@@ -172,22 +172,22 @@ TEST(Phrases, PrimaryStartsAnywhereOnTheLine) {
   // Groups are decided per line; a caller may still start inside it.
   setLine("a+(b*(c))", 2);
   EXPECT_TRUE(recognizer::primary());
-  EXPECT_EQ(recognizer::cursor, 9u);
+  EXPECT_EQ(recognizer::cursor, 9U);
   setLine("a+(b*(c))", 5);
   EXPECT_TRUE(recognizer::primary());
-  EXPECT_EQ(recognizer::cursor, 8u);
+  EXPECT_EQ(recognizer::cursor, 8U);
   setLine("(a=b)+c", 0);
   EXPECT_TRUE(recognizer::expression());
-  EXPECT_EQ(recognizer::cursor, 7u);
+  EXPECT_EQ(recognizer::cursor, 7U);
 }
 
 // The reference is the definition the fast recognizer is held to, so first
 // it is held to the call counts of the rules as written.
 TEST(Reference, CountsTheCallsOfTheRulesAsWritten) {
-  EXPECT_EQ(reference::recognize("a").calls, 89u);
-  EXPECT_EQ(reference::recognize("(a)").calls, 2086u);
-  EXPECT_EQ(reference::recognize("((a))").calls, 37690u);
-  EXPECT_EQ(reference::recognize("(((a)))").calls, 678562u);
+  EXPECT_EQ(reference::recognize("a").calls, 89U);
+  EXPECT_EQ(reference::recognize("(a)").calls, 2086U);
+  EXPECT_EQ(reference::recognize("((a))").calls, 37690U);
+  EXPECT_EQ(reference::recognize("(((a)))").calls, 678562U);
 }
 
 // Lines near the language: sentences of bounded nesting, then mutated with
@@ -264,7 +264,7 @@ TEST_P(BothGroupStrategies, AgreesWithTheReferenceOnGeneratedLines) {
       // Where a match ends is defined too, not only whether it reaches the end.
       ASSERT_EQ(recognizer::cursor, expected.cursor) << '"' << line << '"';
     }
-    accepted += matched && expected.cursor == line.size();
+    accepted += matched && expected.cursor == line.size() ? 1 : 0;
   }
   // Both kinds of line must be well represented for the agreement to mean much.
   EXPECT_GT(accepted, lines / 5);

@@ -17,10 +17,10 @@ struct Outcome {
   std::uint64_t calls;  // calls of the ten rule procedures, the top one included
 };
 
-// Runs assignment on line from cursor 0.
-Outcome recognize(std::string_view line);
+// Runs assignment on text from cursor 0.
+Outcome recognize(std::string_view text);
 
-// Whether the line is in the language: assignment matches up to its end.
-bool inLanguage(std::string_view line);
+// Whether text is in the language: assignment matches up to its end.
+bool inLanguage(std::string_view text);
 
 }  // namespace reference

@@ -1,0 +1,92 @@
+// One file content per input: the line loop must write exactly an echo and a
+// verdict for every line of the content, and nothing else.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "driver/lines.hpp"
+#include "recognizer/recognizer.hpp"
+
+namespace {
+
+[[noreturn]] void fail(const char* what, std::size_t line) {
+  std::fprintf(stderr, "driver_fuzzer: %s (line %zu of the content)\n", what, line);
+  std::abort();
+}
+
+std::string run(const std::string& content) {
+  std::istringstream in(content);
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  if (out == nullptr) {
+    std::perror("open_memstream");
+    std::abort();
+  }
+  const int status = driver::recognizeLines(in, out);
+  std::fclose(out);
+  std::string written(buffer, size);
+  std::free(buffer);
+  if (status != 0) {
+    fail("the line loop reported a write error", 0);
+  }
+  return written;
+}
+
+// The verdict as the program defines it, decided afresh for this line alone.
+bool inLanguage(std::string_view line) {
+  recognizer::inputLine = line;
+  recognizer::startLine();
+  recognizer::cursor = 0;
+  return recognizer::assignment() && recognizer::cursor == recognizer::inputLine.size();
+}
+
+std::string expectedLines(std::string_view line) {
+  const std::string text(line);
+  return "String read from file: " + text + "\nThe string \"" + text + "\" is " +
+         (inLanguage(line) ? "" : "not ") + "in the language.\n";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string file(reinterpret_cast<const char*>(data), size);
+  const std::string written = run(file);
+
+  const std::string_view content = std::string_view(file).substr(0, file.find('\x1A'));
+  std::size_t lines = 1;
+  for (const char c : content) {
+    lines += c == '\n' ? 1 : 0;
+  }
+  std::size_t outputLines = 0;
+  for (const char c : written) {
+    outputLines += c == '\n' ? 1 : 0;
+  }
+  if (outputLines != 2 * lines) {
+    fail("not two output lines for every line", lines);
+  }
+
+  std::size_t at = 0;
+  std::size_t writtenAt = 0;
+  for (std::size_t number = 1; number <= lines; ++number) {
+    const std::size_t lineFeed = content.find('\n', at);
+    std::string_view line = content.substr(at, lineFeed - at);
+    if (lineFeed != std::string_view::npos && !line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    const std::string expected = expectedLines(line);
+    if (written.compare(writtenAt, expected.size(), expected) != 0) {
+      fail("echo or verdict differs", number);
+    }
+    writtenAt += expected.size();
+    at = lineFeed + 1;
+  }
+  if (writtenAt != written.size()) {
+    fail("output after the last line", lines);
+  }
+  return 0;
+}

@@ -157,30 +157,30 @@ TEST(Input, DeepLineUnderASmallStack) {
 }
 
 // Standard output that cannot be written is a failure, never a completed run.
-TEST(Output, FullDeviceIsReported) {
-  const WorkingDirectory directory;
-  writeFile(directory.path() / "input.txt", "a=b\na+\n");
-  const Outcome run = directory.run("> /dev/full");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "recognize: cannot write standard output: No space left on device\n");
-  EXPECT_EQ(run.pauseLog, "ran\n");
-}
+struct WriteFailure {
+  const char* what;
+  const char* input;  // nullptr: no input.txt at all
+  const char* redirect;
+  const char* cause;
+};
 
-TEST(Output, FullDeviceIsReportedForAMissingFile) {
-  const WorkingDirectory directory;
-  const Outcome run = directory.run("> /dev/full");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "recognize: cannot write standard output: No space left on device\n");
-  EXPECT_EQ(run.pauseLog, "ran\n");
-}
-
-TEST(Output, ClosedStandardOutputIsReported) {
-  const WorkingDirectory directory;
-  writeFile(directory.path() / "input.txt", "a\n");
-  const Outcome run = directory.run(">&-");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "recognize: cannot write standard output: Bad file descriptor\n");
-  EXPECT_EQ(run.pauseLog, "ran\n");
+TEST(Output, FailedWritesAreReported) {
+  const std::vector<WriteFailure> cases = {
+      {"full device", "a=b\na+\n", "> /dev/full", "No space left on device"},
+      {"full device, no input.txt", nullptr, "> /dev/full", "No space left on device"},
+      {"closed standard output", "a\n", ">&-", "Bad file descriptor"},
+  };
+  for (const WriteFailure& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WorkingDirectory directory;
+    if (c.input != nullptr) {
+      writeFile(directory.path() / "input.txt", c.input);
+    }
+    const Outcome run = directory.run(c.redirect);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string("recognize: cannot write standard output: ") + c.cause + "\n");
+    EXPECT_EQ(run.pauseLog, "ran\n");
+  }
 }
 
 TEST(Output, ReaderThatLeavesEarlyEndsTheRunQuietly) {

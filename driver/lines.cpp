@@ -24,6 +24,11 @@ std::size_t blockBegin = 0;  // first byte not yet taken
 std::size_t blockEnd = 0;    // one past the last byte read
 bool contentEnded = false;   // nothing follows what is in the block
 
+// Left uninitialized, as make_unique would not: the read fills it.
+std::unique_ptr<char[]> newBlock() {
+  return std::unique_ptr<char[]>(new char[blockSize]);  // NOLINT(modernize-make-unique)
+}
+
 void refill(std::istream& inFile) {
   blockBegin = 0;
   inFile.read(block.get(), static_cast<std::streamsize>(blockSize));
@@ -74,8 +79,7 @@ int writeError() { return errno != 0 ? errno : EIO; }
 
 void startReading() {
   if (!block) {
-    block.reset(
-        new char[blockSize]);  // NOLINT(cppcoreguidelines-owning-memory,modernize-make-unique)
+    block = newBlock();
   }
   blockBegin = 0;
   blockEnd = 0;
@@ -109,9 +113,7 @@ bool readLine(std::istream& inFile) {
         firstOffset = blockBegin;
       }
       pieces.push_back(std::move(block));
-      // Left uninitialized: the read fills it.
-      block.reset(
-          new char[blockSize]);  // NOLINT(cppcoreguidelines-owning-memory,modernize-make-unique)
+      block = newBlock();
     }
     refill(inFile);
   }

@@ -43,8 +43,8 @@ bool accept(unsigned char c) {
 
 template <typename Vector>
 void releaseUnlessFits(Vector& vector, std::size_t size) {
-  // Growing in place would briefly hold the old and the new storage together,
-  // and a huge table kept from an earlier line would outlive it.
+  // Growing by a resize would briefly hold the old storage and the new, and a
+  // huge table kept from an earlier line would outlive it.
   if (vector.capacity() < size || vector.capacity() > 2 * size + 4096) {
     Vector().swap(vector);
   }

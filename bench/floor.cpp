@@ -6,38 +6,28 @@
 // Usage: floor VERDICTS, where VERDICTS holds one byte per line of input.txt,
 // '1' for a line in the language and '0' for one that is not (bench/run-comparison
 // makes it from an earlier run of recognize).
-#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "driver/lines.hpp"
 #include "driver/program.hpp"
 
 namespace {
 
 std::string verdicts;  // one byte a line: '1' in the language, '0' not
+std::size_t nextVerdict = 0;
 const char* verdictsName = "";
 
-int writeLines(std::istream& inFile, std::FILE* out) {
-  driver::startReading();
-  bool moreLines = true;
-  for (std::size_t line = 0; moreLines; ++line) {
-    moreLines = driver::readLine(inFile);
-    if (!driver::writeEcho(out)) {
-      return errno != 0 ? errno : EIO;
-    }
-    if (line >= verdicts.size()) {
-      std::fprintf(stderr, "floor: %s has fewer verdicts than input.txt has lines\n", verdictsName);
-      std::exit(3);
-    }
-    if (!driver::writeVerdict(out, verdicts[line] == '1')) {
-      return errno != 0 ? errno : EIO;
-    }
+// Decides nothing: the verdict recorded for the next line.
+bool recordedVerdict() {
+  if (nextVerdict >= verdicts.size()) {
+    std::fprintf(stderr, "floor: %s has fewer verdicts than input.txt has lines\n", verdictsName);
+    std::exit(3);
   }
-  return 0;
+  return verdicts[nextVerdict++] == '1';
 }
 
 }  // namespace
@@ -55,5 +45,5 @@ int main(int argc, char** argv) {
   }
   // Read whole up front: one byte a line is small beside the lines themselves.
   verdicts.assign(std::istreambuf_iterator<char>(verdictFile), std::istreambuf_iterator<char>());
-  return driver::runOnInputFile("floor", writeLines);
+  return driver::runOnInputFile("floor", recordedVerdict);
 }

@@ -1,11 +1,9 @@
 // pegtl_baseline: recognize's program with the grammar written as PEGTL
-// rules, for comparing speed. It reads and writes through the same driver
-// pieces as recognize, so the two differ only in how a line is decided.
-#include <cerrno>
-#include <cstdio>
+// rules, for comparing speed. It runs the driver's own line loop, so the two
+// differ only in how a line is decided.
+#include <string>
 #include <tao/pegtl.hpp>
 
-#include "driver/lines.hpp"
 #include "driver/program.hpp"
 #include "recognizer/recognizer.hpp"
 
@@ -49,19 +47,8 @@ bool inLanguage(const std::string& text) {
 
 namespace {
 
-int writeLines(std::istream& inFile, std::FILE* out) {
-  driver::startReading();
-  bool moreLines = true;
-  while (moreLines) {
-    moreLines = driver::readLine(inFile);
-    if (!driver::writeEcho(out) ||
-        !driver::writeVerdict(out, grammar::inLanguage(recognizer::inputLine))) {
-      return errno != 0 ? errno : EIO;
-    }
-  }
-  return 0;
-}
+bool pegtlVerdict() { return grammar::inLanguage(recognizer::inputLine); }
 
 }  // namespace
 
-int main() { return driver::runOnInputFile("pegtl_baseline", writeLines); }
+int main() { return driver::runOnInputFile("pegtl_baseline", pegtlVerdict); }

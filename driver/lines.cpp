@@ -65,6 +65,8 @@ void assemble(std::vector<std::unique_ptr<char[]>>& pieces, std::size_t firstOff
   line.append(tail, tailLength);
 }
 
+// Writes head, the line and tail as one output line, and flushes it; false
+// when the write or the flush failed, with errno telling why.
 bool writeLine(std::FILE* out, std::string_view head, std::string_view tail) {
   const std::string& line = recognizer::inputLine;
   errno = 0;
@@ -75,8 +77,6 @@ bool writeLine(std::FILE* out, std::string_view head, std::string_view tail) {
 
 int writeError() { return errno != 0 ? errno : EIO; }
 
-}  // namespace
-
 void startReading() {
   if (!block) {
     block = newBlock();
@@ -86,6 +86,8 @@ void startReading() {
   contentEnded = false;
 }
 
+// Reads the next line into recognizer::inputLine, without its line end.
+// Returns false when that line was the last one of the content.
 bool readLine(std::istream& inFile) {
   // A line longer than what is left of the block keeps each full block as a
   // piece and goes on in a fresh one, so the bytes are not copied until the
@@ -126,19 +128,20 @@ bool writeVerdict(std::FILE* out, bool inLanguage) {
                    inLanguage ? "\" is in the language.\n" : "\" is not in the language.\n");
 }
 
-int recognizeLines(std::istream& inFile, std::FILE* out) {
+}  // namespace
+
+bool inLanguage() {
+  recognizer::cursor = 0;
+  recognizer::startLine();
+  return recognizer::assignment() && recognizer::cursor == recognizer::inputLine.size();
+}
+
+int writeLines(std::istream& inFile, std::FILE* out, Decide decide) {
   startReading();
   bool moreLines = true;
   while (moreLines) {
     moreLines = readLine(inFile);
-    if (!writeEcho(out)) {
-      return writeError();
-    }
-    recognizer::cursor = 0;
-    recognizer::startLine();
-    const bool inLanguage =
-        recognizer::assignment() && recognizer::cursor == recognizer::inputLine.size();
-    if (!writeVerdict(out, inLanguage)) {
+    if (!writeEcho(out) || !writeVerdict(out, decide())) {
       return writeError();
     }
   }

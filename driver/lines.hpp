@@ -7,20 +7,18 @@
 
 namespace driver {
 
-// Reads inFile to its end or to its first byte 0x1A, whichever comes first,
-// and writes the echo and the verdict of every line to out, flushing after
-// each output line. Returns 0 once every line is written, or the error number
-// of the first write to out that failed; nothing is read or written after it.
-int recognizeLines(std::istream& inFile, std::FILE* out);
+// Decides the line in recognizer::inputLine: true when it is in the language.
+using Decide = bool (*)();
 
-// The pieces of recognizeLines, for programs that read and write the same way.
-void startReading();
-// Reads the next line into recognizer::inputLine, without its line end.
-// Returns false when that line was the last one of the content.
-bool readLine(std::istream& inFile);
-// Each writes one whole output line for recognizer::inputLine and flushes it;
-// false when the write or the flush failed, with errno telling why.
-bool writeEcho(std::FILE* out);
-bool writeVerdict(std::FILE* out, bool inLanguage);
+// The verdict recognize writes: assignment, from the start of the line,
+// matches all of it.
+bool inLanguage();
+
+// Reads inFile to its end or to its first byte 0x1A, whichever comes first,
+// and writes the echo of every line and the verdict decide gives for it to
+// out, flushing after each output line. Returns 0 once every line is written,
+// or the error number of the first write to out that failed; nothing is read
+// or written after it.
+int writeLines(std::istream& inFile, std::FILE* out, Decide decide);
 
 }  // namespace driver

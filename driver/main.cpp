@@ -4,7 +4,6 @@
 //
 // Exit status: 0 after a completed run, 1 when input.txt cannot be opened,
 // 2 when standard output cannot be written.
-#include "driver/lines.hpp"
 #include "driver/program.hpp"
 
-int main() { return driver::runOnInputFile("recognize", driver::recognizeLines); }
+int main() { return driver::runOnInputFile("recognize", driver::inLanguage); }

@@ -1,6 +1,7 @@
 #include "driver/program.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,7 +37,7 @@ int closeOutput(const char* programName, int status) {
 
 }  // namespace
 
-int runOnInputFile(const char* programName, LineLoop lineLoop) {
+int runOnInputFile(const char* programName, Decide decide) {
   std::ifstream inFile("input.txt", std::ios::in | std::ios::binary);
   std::error_code ignored;
   // Opening a directory for reading can succeed; it holds no lines.
@@ -48,7 +49,7 @@ int runOnInputFile(const char* programName, LineLoop lineLoop) {
     pause();
     return closeOutput(programName, status);
   }
-  const int error = lineLoop(inFile, stdout);
+  const int error = writeLines(inFile, stdout, decide);
   inFile.close();
   const int status = error == 0 ? 0 : writeFailure(programName, error);
   pause();

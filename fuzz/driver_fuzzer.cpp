@@ -27,7 +27,7 @@ std::string run(const std::string& content) {
     std::perror("open_memstream");
     std::abort();
   }
-  const int status = driver::recognizeLines(in, out);
+  const int status = driver::writeLines(in, out, driver::inLanguage);
   std::fclose(out);
   std::string written(buffer, size);
   std::free(buffer);
@@ -37,18 +37,17 @@ std::string run(const std::string& content) {
   return written;
 }
 
-// The verdict as the program defines it, decided afresh for this line alone.
-bool inLanguage(std::string_view line) {
+// The verdict decided afresh for this line alone, so that nothing the loop
+// carries from one line to the next can go unnoticed.
+bool inLanguageAlone(std::string_view line) {
   recognizer::inputLine = line;
-  recognizer::startLine();
-  recognizer::cursor = 0;
-  return recognizer::assignment() && recognizer::cursor == recognizer::inputLine.size();
+  return driver::inLanguage();
 }
 
 std::string expectedLines(std::string_view line) {
   const std::string text(line);
   return "String read from file: " + text + "\nThe string \"" + text + "\" is " +
-         (inLanguage(line) ? "" : "not ") + "in the language.\n";
+         (inLanguageAlone(line) ? "" : "not ") + "in the language.\n";
 }
 
 }  // namespace

@@ -72,8 +72,10 @@ void startLine() {
 
 namespace {
 
-bool isLetter(unsigned char c) { return c >= 'a' && c <= 'z'; }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+template <unsigned char low, unsigned char high>
+bool inRange(unsigned char c) {
+  return c >= low && c <= high;
+}
 
 // Where the run of bytes from low to high that starts at index ends. Long
 // identifiers and numbers spend their time here, so past the first bytes it
@@ -89,12 +91,9 @@ std::size_t endOfRun(std::size_t index) {
   // when the byte is at least low, or above high.
   constexpr std::uint64_t reachesLow = ones * (0x80U - low);
   constexpr std::uint64_t passesHigh = ones * (0x80U - high - 1U);
-  const auto inRun = [](char c) {
-    return static_cast<unsigned char>(c) >= low && static_cast<unsigned char>(c) <= high;
-  };
   // Most runs are short: single bytes first.
   for (const std::size_t stop = std::min(length, index + 16); index < stop; ++index) {
-    if (!inRun(line[index])) {
+    if (!inRange<low, high>(static_cast<unsigned char>(line[index]))) {
       return index;
     }
   }
@@ -107,7 +106,7 @@ std::size_t endOfRun(std::size_t index) {
     }
     index += sizeof word;
   }
-  while (index < length && inRun(line[index])) {
+  while (index < length && inRange<low, high>(static_cast<unsigned char>(line[index]))) {
     ++index;
   }
   return index;
@@ -117,7 +116,7 @@ std::size_t endOfRun(std::size_t index) {
 
 // letter = "a" | "b" | ... | "z"
 bool letter() {
-  if (!isLetter(characterAt(cursor))) {
+  if (!inRange<'a', 'z'>(characterAt(cursor))) {
     return false;
   }
   ++cursor;
@@ -126,7 +125,7 @@ bool letter() {
 
 // digit = "0" | "1" | ... | "9"
 bool digit() {
-  if (!isDigit(characterAt(cursor))) {
+  if (!inRange<'0', '9'>(characterAt(cursor))) {
     return false;
   }
   ++cursor;

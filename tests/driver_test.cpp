@@ -16,7 +16,7 @@ std::string run(const std::string& content) {
   std::istringstream in(content);
   std::FILE* out = std::tmpfile();
   EXPECT_NE(out, nullptr);
-  EXPECT_EQ(driver::recognizeLines(in, out), 0);
+  EXPECT_EQ(driver::writeLines(in, out, driver::inLanguage), 0);
   std::string written(static_cast<std::size_t>(std::ftell(out)), '\0');
   std::rewind(out);
   EXPECT_EQ(std::fread(written.data(), 1, written.size(), out), written.size());

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,40 +14,62 @@ namespace driver {
 
 namespace {
 
-// The content is read in blocks and split with memchr; a line that lies in
-// one block is copied once into inputLine, a longer one is gathered in pieces
-// first, so that it is never copied while it grows.
 constexpr std::size_t blockSize = std::size_t{1} << 20;
 constexpr char endOfContent = '\x1A';
-
-std::unique_ptr<char[]> block;
-std::size_t blockBegin = 0;  // first byte not yet taken
-std::size_t blockEnd = 0;    // one past the last byte read
-bool contentEnded = false;   // nothing follows what is in the block
 
 // Left uninitialized, as make_unique would not: the read fills it.
 std::unique_ptr<char[]> newBlock() {
   return std::unique_ptr<char[]>(new char[blockSize]);  // NOLINT(modernize-make-unique)
 }
 
-void refill(std::istream& inFile) {
-  blockBegin = 0;
-  inFile.read(block.get(), static_cast<std::streamsize>(blockSize));
-  blockEnd = static_cast<std::size_t>(inFile.gcount());
-  // A short read is the end of the file; a read error counts as one.
-  contentEnded = blockEnd < blockSize;
-  if (const void* found = std::memchr(block.get(), endOfContent, blockEnd)) {
-    blockEnd = static_cast<std::size_t>(static_cast<const char*>(found) - block.get());
-    contentEnded = true;
-  }
-}
+// The blocks of a line longer than what was left of its first block, kept
+// as they were read so that the bytes are not copied while the line grows.
+struct Pieces {
+  std::vector<std::unique_ptr<char[]>> blocks;  // whole blocks
+  std::size_t firstOffset = 0;                  // where the line begins in the first
+};
 
-// Makes inputLine the pieces followed by the tail, holding it only once. The
-// pieces are whole blocks, the first of them from firstOffset on.
-void assemble(std::vector<std::unique_ptr<char[]>>& pieces, std::size_t firstOffset,
-              const char* tail, std::size_t tailLength) {
+// Splits the content into lines. It reads in blocks and splits them with
+// memchr; a line that lies in one block is copied once into inputLine, a
+// longer one is gathered in pieces first. A read may give less than asked (a
+// pipe gives what has been written so far): the block then fills up over
+// several reads, and a line is handed out as soon as its line feed is there.
+class LineReader {
+ public:
+  enum class Read { line, end, failed };
+
+  explicit LineReader(Input& input) : input_(input) {}
+
+  // Puts the next line into recognizer::inputLine, without its line end.
+  Read next();
+
+  // Why next() failed: a read error, or a line that could not be held.
+  [[nodiscard]] const Outcome& failure() const { return failure_; }
+
+  // The number of the line next() last read or tried to read, from 1.
+  [[nodiscard]] std::size_t lineNumber() const { return lineNumber_; }
+
+ private:
+  Read gather();
+  void take(const char* lineFeed, Pieces& pieces);
+  void keepFullBlock(Pieces& pieces);
+  bool readMore();
+
+  Input& input_;
+  std::unique_ptr<char[]> block_;
+  std::size_t begin_ = 0;      // the first byte of the line being read
+  std::size_t scanned_ = 0;    // from begin_ to here, no line feed
+  std::size_t end_ = 0;        // one past the last byte read
+  bool contentEnded_ = false;  // nothing follows what is in the block
+  bool lastLineRead_ = false;
+  std::size_t lineNumber_ = 0;
+  Outcome failure_;
+};
+
+// Makes inputLine the pieces followed by the tail, holding it only once.
+void assemble(Pieces& pieces, const char* tail, std::size_t tailLength) {
   std::string& line = recognizer::inputLine;
-  if (pieces.empty()) {
+  if (pieces.blocks.empty()) {
     if (line.capacity() > 2 * blockSize) {
       std::string().swap(line);  // keep no long line's storage for short ones
     }
@@ -55,14 +78,101 @@ void assemble(std::vector<std::unique_ptr<char[]>>& pieces, std::size_t firstOff
   }
   // Free each piece as soon as it is copied: the peak is twice the line.
   std::string().swap(line);
-  line.reserve(pieces.size() * blockSize - firstOffset + tailLength);
-  std::size_t offset = firstOffset;
-  for (std::unique_ptr<char[]>& piece : pieces) {
+  line.reserve(pieces.blocks.size() * blockSize - pieces.firstOffset + tailLength);
+  std::size_t offset = pieces.firstOffset;
+  for (std::unique_ptr<char[]>& piece : pieces.blocks) {
     line.append(piece.get() + offset, blockSize - offset);
     piece.reset();
     offset = 0;
   }
   line.append(tail, tailLength);
+}
+
+LineReader::Read LineReader::next() {
+  if (lastLineRead_) {
+    return Read::end;
+  }
+  ++lineNumber_;
+  try {
+    return gather();
+  } catch (const std::bad_alloc&) {
+    failure_ = {Outcome::Kind::lineTooLarge, 0, lineNumber_};
+    return Read::failed;
+  }
+}
+
+LineReader::Read LineReader::gather() {
+  if (!block_) {
+    block_ = newBlock();
+  }
+  Pieces pieces;
+  for (;;) {
+    const auto* const lineFeed =
+        static_cast<const char*>(std::memchr(block_.get() + scanned_, '\n', end_ - scanned_));
+    if (lineFeed != nullptr || contentEnded_) {
+      take(lineFeed, pieces);
+      return Read::line;
+    }
+    scanned_ = end_;
+    if (end_ == blockSize) {
+      keepFullBlock(pieces);
+    }
+    if (!readMore()) {
+      return Read::failed;
+    }
+  }
+}
+
+// Makes the line end at lineFeed, or at the end of the content.
+void LineReader::take(const char* lineFeed, Pieces& pieces) {
+  const char* const begin = block_.get() + begin_;
+  const char* const stop = lineFeed != nullptr ? lineFeed : block_.get() + end_;
+  assemble(pieces, begin, static_cast<std::size_t>(stop - begin));
+  begin_ = static_cast<std::size_t>(stop - block_.get());
+  if (lineFeed != nullptr) {
+    ++begin_;
+    // A carriage return right before the line feed belongs to the line end.
+    std::string& line = recognizer::inputLine;
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+  } else {
+    lastLineRead_ = true;
+  }
+  scanned_ = begin_;
+}
+
+// Starts the block afresh, keeping what it holds of the line as a piece.
+void LineReader::keepFullBlock(Pieces& pieces) {
+  if (begin_ < end_) {
+    if (pieces.blocks.empty()) {
+      pieces.firstOffset = begin_;
+    }
+    pieces.blocks.push_back(std::move(block_));
+    block_ = newBlock();
+  }
+  begin_ = scanned_ = end_ = 0;
+}
+
+// Reads into the rest of the block; false on a read error.
+bool LineReader::readMore() {
+  char* const into = block_.get() + end_;
+  const ReadResult got = input_.read(into, blockSize - end_);
+  if (got.size == 0) {
+    if (got.error != 0) {
+      failure_ = {Outcome::Kind::readFailed, got.error, lineNumber_};
+      return false;
+    }
+    contentEnded_ = true;
+    return true;
+  }
+  std::size_t size = got.size;
+  if (const void* found = std::memchr(into, endOfContent, size)) {
+    size = static_cast<std::size_t>(static_cast<const char*>(found) - into);
+    contentEnded_ = true;
+  }
+  end_ += size;
+  return true;
 }
 
 // Writes head, the line and tail as one output line, and flushes it; false
@@ -75,51 +185,7 @@ bool writeLine(std::FILE* out, std::string_view head, std::string_view tail) {
          std::fwrite(tail.data(), 1, tail.size(), out) == tail.size() && std::fflush(out) == 0;
 }
 
-int writeError() { return errno != 0 ? errno : EIO; }
-
-void startReading() {
-  if (!block) {
-    block = newBlock();
-  }
-  blockBegin = 0;
-  blockEnd = 0;
-  contentEnded = false;
-}
-
-// Reads the next line into recognizer::inputLine, without its line end.
-// Returns false when that line was the last one of the content.
-bool readLine(std::istream& inFile) {
-  // A line longer than what is left of the block keeps each full block as a
-  // piece and goes on in a fresh one, so the bytes are not copied until the
-  // line is complete.
-  std::vector<std::unique_ptr<char[]>> pieces;
-  std::size_t firstOffset = 0;
-  for (;;) {
-    const char* const begin = block.get() + blockBegin;
-    const std::size_t available = blockEnd - blockBegin;
-    const auto* const lineFeed = static_cast<const char*>(std::memchr(begin, '\n', available));
-    if (lineFeed != nullptr || contentEnded) {
-      const std::size_t taken =
-          lineFeed != nullptr ? static_cast<std::size_t>(lineFeed - begin) : available;
-      blockBegin += lineFeed != nullptr ? taken + 1 : taken;
-      assemble(pieces, firstOffset, begin, taken);
-      std::string& line = recognizer::inputLine;
-      // A carriage return right before the line feed belongs to the line end.
-      if (lineFeed != nullptr && !line.empty() && line.back() == '\r') {
-        line.pop_back();
-      }
-      return lineFeed != nullptr;
-    }
-    if (available != 0) {
-      if (pieces.empty()) {
-        firstOffset = blockBegin;
-      }
-      pieces.push_back(std::move(block));
-      block = newBlock();
-    }
-    refill(inFile);
-  }
-}
+Outcome writeFailure() { return {Outcome::Kind::writeFailed, errno != 0 ? errno : EIO, 0}; }
 
 bool writeEcho(std::FILE* out) { return writeLine(out, "String read from file: ", "\n"); }
 
@@ -136,16 +202,27 @@ bool inLanguage() {
   return recognizer::assignment() && recognizer::cursor == recognizer::inputLine.size();
 }
 
-int writeLines(std::istream& inFile, std::FILE* out, Decide decide) {
-  startReading();
-  bool moreLines = true;
-  while (moreLines) {
-    moreLines = readLine(inFile);
-    if (!writeEcho(out) || !writeVerdict(out, decide())) {
-      return writeError();
+Outcome writeLines(Input& input, std::FILE* out, Decide decide) {
+  LineReader lines(input);
+  for (LineReader::Read read = lines.next(); read != LineReader::Read::end; read = lines.next()) {
+    if (read == LineReader::Read::failed) {
+      return lines.failure();
+    }
+    if (!writeEcho(out)) {
+      return writeFailure();
+    }
+    bool decided = false;
+    try {
+      decided = decide();
+    } catch (const std::bad_alloc&) {
+      // Deep groups need a table as large as the line.
+      return {Outcome::Kind::lineTooLarge, 0, lines.lineNumber()};
+    }
+    if (!writeVerdict(out, decided)) {
+      return writeFailure();
     }
   }
-  return 0;
+  return {};
 }
 
 }  // namespace driver

@@ -2,8 +2,10 @@
 // writes, for every line, its echo and its verdict.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
-#include <istream>
+
+#include "driver/input.hpp"
 
 namespace driver {
 
@@ -14,11 +16,25 @@ using Decide = bool (*)();
 // matches all of it.
 bool inLanguage();
 
-// Reads inFile to its end or to its first byte 0x1A, whichever comes first,
+// How a run of the line loop ended.
+struct Outcome {
+  enum class Kind {
+    complete,      // every line of the content was written with its verdict
+    writeFailed,   // out could not be written
+    readFailed,    // the content could not be read to its end
+    lineTooLarge,  // the memory for a line, or for deciding it, could not be had
+  };
+  Kind kind = Kind::complete;
+  int error = 0;         // why, for writeFailed and readFailed
+  std::size_t line = 0;  // which line, counted from 1, for lineTooLarge
+};
+
+// Reads input to its end or to its first byte 0x1A, whichever comes first,
 // and writes the echo of every line and the verdict decide gives for it to
-// out, flushing after each output line. Returns 0 once every line is written,
-// or the error number of the first write to out that failed; nothing is read
-// or written after it.
-int writeLines(std::istream& inFile, std::FILE* out, Decide decide);
+// out, flushing after each output line; each line is written as soon as its
+// line feed has been read. Stops at the first failure: the lines before it
+// stand, the line it happened on gets no verdict (nor an echo, unless its
+// bytes were held), and nothing is read or written after it.
+Outcome writeLines(Input& input, std::FILE* out, Decide decide);
 
 }  // namespace driver

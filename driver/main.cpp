@@ -3,7 +3,8 @@
 // recognizer/recognizer.hpp.
 //
 // Exit status: 0 after a completed run, 1 when input.txt cannot be opened,
-// 2 when standard output cannot be written.
+// 2 when standard output cannot be written, 3 when input.txt cannot be read
+// to its end or one of its lines cannot be held in memory.
 #include "driver/program.hpp"
 
 int main() { return driver::runOnInputFile("recognize", driver::inLanguage); }

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+
+#include "driver/input_file.hpp"
 
 namespace driver {
 
@@ -25,6 +24,26 @@ int writeFailure(const char* programName, int error) {
   return 2;
 }
 
+// The exit status for how the line loop ended, after one line on standard
+// error for a failure.
+int report(const char* programName, const Outcome& outcome) {
+  switch (outcome.kind) {
+    case Outcome::Kind::complete:
+      return 0;
+    case Outcome::Kind::writeFailed:
+      return writeFailure(programName, outcome.error);
+    case Outcome::Kind::readFailed:
+      std::fprintf(stderr, "%s: cannot read input.txt: %s\n", programName,
+                   std::strerror(outcome.error));
+      return 3;
+    case Outcome::Kind::lineTooLarge:
+      std::fprintf(stderr, "%s: cannot hold line %zu of input.txt: not enough memory\n",
+                   programName, outcome.line);
+      return 3;
+  }
+  return 3;
+}
+
 // Every line was flushed, but a file system may report a failed write only
 // when the file is closed. The pause, run before, still had the output open.
 int closeOutput(const char* programName, int status) {
@@ -38,10 +57,8 @@ int closeOutput(const char* programName, int status) {
 }  // namespace
 
 int runOnInputFile(const char* programName, Decide decide) {
-  std::ifstream inFile("input.txt", std::ios::in | std::ios::binary);
-  std::error_code ignored;
-  // Opening a directory for reading can succeed; it holds no lines.
-  if (!inFile.is_open() || std::filesystem::is_directory("input.txt", ignored)) {
+  InputFile inFile("input.txt");
+  if (!inFile.isOpen()) {
     errno = 0;
     const bool written =
         std::fputs("Unable to open input.txt\n", stdout) >= 0 && std::fflush(stdout) == 0;
@@ -49,9 +66,9 @@ int runOnInputFile(const char* programName, Decide decide) {
     pause();
     return closeOutput(programName, status);
   }
-  const int error = writeLines(inFile, stdout, decide);
+  const Outcome outcome = writeLines(inFile, stdout, decide);
   inFile.close();
-  const int status = error == 0 ? 0 : writeFailure(programName, error);
+  const int status = report(programName, outcome);
   pause();
   return closeOutput(programName, status);
 }

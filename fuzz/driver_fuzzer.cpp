@@ -1,13 +1,14 @@
 // One file content per input: the line loop must write exactly an echo and a
-// verdict for every line of the content, and nothing else.
+// verdict for every line of the content, and nothing else, whether the
+// content comes whole or a few bytes a read, as from a pipe.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "driver/input.hpp"
 #include "driver/lines.hpp"
 #include "recognizer/recognizer.hpp"
 
@@ -18,8 +19,8 @@ namespace {
   std::abort();
 }
 
-std::string run(const std::string& content) {
-  std::istringstream in(content);
+std::string run(const std::string& content, std::size_t chunk) {
+  driver::ContentInput in(content, chunk);
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);
@@ -27,12 +28,12 @@ std::string run(const std::string& content) {
     std::perror("open_memstream");
     std::abort();
   }
-  const int status = driver::writeLines(in, out, driver::inLanguage);
+  const driver::Outcome outcome = driver::writeLines(in, out, driver::inLanguage);
   std::fclose(out);
   std::string written(buffer, size);
   std::free(buffer);
-  if (status != 0) {
-    fail("the line loop reported a write error", 0);
+  if (outcome.kind != driver::Outcome::Kind::complete) {
+    fail("the line loop did not complete", outcome.line);
   }
   return written;
 }
@@ -54,7 +55,8 @@ std::string expectedLines(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);
-  const std::string written = run(file);
+  // The size picks how many bytes a read gives: whole, or a few at a time.
+  const std::string written = run(file, size % 4 == 0 ? size + 1 : size % 7 + 1);
 
   const std::string_view content = std::string_view(file).substr(0, file.find('\x1A'));
   std::size_t lines = 1;

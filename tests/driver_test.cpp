@@ -1,27 +1,58 @@
 // The line loop on contents that no small fixture shows: lines and line ends
-// that cross the boundaries of the blocks the content is read in.
+// that cross the boundaries of the blocks the content is read in, reads that
+// give a few bytes at a time, and reads that fail.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <sstream>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "driver/input.hpp"
 #include "driver/lines.hpp"
 
 namespace {
 
 constexpr std::size_t block = std::size_t{1} << 20;  // the loop's read size
 
-std::string run(const std::string& content) {
-  std::istringstream in(content);
-  std::FILE* out = std::tmpfile();
-  EXPECT_NE(out, nullptr);
-  EXPECT_EQ(driver::writeLines(in, out, driver::inLanguage), 0);
-  std::string written(static_cast<std::size_t>(std::ftell(out)), '\0');
-  std::rewind(out);
-  EXPECT_EQ(std::fread(written.data(), 1, written.size(), out), written.size());
-  std::fclose(out);
-  return written;
+// A temporary file as the loop's output, read back whole.
+class Output {
+ public:
+  Output() : file_(std::tmpfile()) { EXPECT_NE(file_, nullptr); }
+  ~Output() { std::fclose(file_); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  Output(Output&&) = delete;
+  Output& operator=(Output&&) = delete;
+
+  [[nodiscard]] std::FILE* file() const { return file_; }
+
+  [[nodiscard]] std::string written() const {
+    std::fflush(file_);
+    const long end = std::ftell(file_);
+    std::string text(static_cast<std::size_t>(end), '\0');
+    std::rewind(file_);
+    EXPECT_EQ(std::fread(text.data(), 1, text.size(), file_), text.size());
+    std::fseek(file_, end, SEEK_SET);
+    return text;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+std::string run(driver::Input& input, driver::Outcome::Kind kind = driver::Outcome::Kind::complete,
+                driver::Decide decide = driver::inLanguage) {
+  const Output out;
+  EXPECT_EQ(driver::writeLines(input, out.file(), decide).kind, kind);
+  return out.written();
+}
+
+std::string run(const std::string& content, std::size_t chunk = block) {
+  driver::ContentInput input(content, chunk);
+  return run(input);
 }
 
 std::string expected(const std::string& line, bool accepted) {
@@ -56,6 +87,115 @@ TEST(LineLoop, EndOfContentByteInALaterBlock) {
                        "after\nmore"),
             expected(head, true));
   EXPECT_EQ(run(head + "\n\x1A\n"), expected(head, true) + expected("", true));
+}
+
+TEST(LineLoop, ReadsThatGiveAFewBytesAtATime) {
+  // Line ends, a line longer than a block, and the end-of-content byte, all
+  // arriving split across reads as a pipe gives them.
+  const std::string content = "a=b\r\n\n" + std::string(block - 4, 'x') + "\r\n" +
+                              std::string(2 * block + 1, '7') + "\nq+\r\x1A" + "ignored";
+  const std::string whole = run(content);
+  EXPECT_EQ(whole, expected("a=b", true) + expected("", true) +
+                       expected(std::string(block - 4, 'x'), true) +
+                       expected(std::string(2 * block + 1, '7'), true) + expected("q+\r", false));
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, block / 2 + 1}) {
+    SCOPED_TRACE(chunk);
+    EXPECT_TRUE(run(content, chunk) == whole);
+  }
+}
+
+// Gives its reads one after the other, then fails with error; before every
+// read after the first it notes what had been written by then.
+class ScriptedInput : public driver::Input {
+ public:
+  ScriptedInput(std::vector<std::string> reads, int error, const Output* out = nullptr)
+      : reads_(std::move(reads)), error_(error), out_(out) {}
+
+  driver::ReadResult read(char* into, std::size_t most) override {
+    if (out_ != nullptr && next_ > 0) {
+      writtenBeforeRead_.push_back(out_->written());
+    }
+    if (next_ == reads_.size()) {
+      return {0, error_};
+    }
+    std::string& rest = reads_[next_];
+    const std::size_t size = std::min(most, rest.size());
+    rest.copy(into, size);
+    rest.erase(0, size);
+    next_ += rest.empty() ? 1 : 0;
+    return {size, 0};
+  }
+
+  [[nodiscard]] const std::vector<std::string>& writtenBeforeRead() const {
+    return writtenBeforeRead_;
+  }
+
+ private:
+  std::vector<std::string> reads_;
+  int error_;
+  const Output* out_;
+  std::size_t next_ = 0;
+  std::vector<std::string> writtenBeforeRead_;
+};
+
+TEST(LineLoop, EveryLineIsWrittenBeforeTheNextRead) {
+  const Output out;
+  ScriptedInput input({"a=b\n", "a+", "\n", "c"}, 0, &out);
+  EXPECT_EQ(driver::writeLines(input, out.file(), driver::inLanguage).kind,
+            driver::Outcome::Kind::complete);
+  const std::string first = expected("a=b", true);
+  const std::string second = first + expected("a+", false);
+  EXPECT_EQ(input.writtenBeforeRead(), (std::vector<std::string>{first, first, second, second}));
+  EXPECT_EQ(out.written(), second + expected("c", true));
+}
+
+struct FailedRead {
+  const char* what;
+  std::vector<std::string> reads;
+  std::string written;  // by the loop before it stops
+};
+
+TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
+  const std::string atBoundary = std::string(block - 4, 'x') + "\na+\n";  // one whole block
+  const std::string longLine(2 * block + 5, 'y');
+  const std::vector<FailedRead> cases = {
+      {"at once", {}, ""},
+      {"inside the first line", {"a=b"}, ""},
+      {"after a line feed at a block boundary",
+       {atBoundary},
+       expected(std::string(block - 4, 'x'), true) + expected("a+", false)},
+      {"inside a long line", {"a=b\n", longLine}, expected("a=b", true)},
+      {"inside a line after a few bytes a read",
+       {"a", "=", "b", "\n", "c", "+"},
+       expected("a=b", true)},
+  };
+  for (const FailedRead& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedInput input(c.reads, EIO);
+    const Output out;
+    const driver::Outcome outcome = driver::writeLines(input, out.file(), driver::inLanguage);
+    EXPECT_EQ(outcome.kind, driver::Outcome::Kind::readFailed);
+    EXPECT_EQ(outcome.error, EIO);
+    EXPECT_TRUE(out.written() == c.written);
+  }
+}
+
+// Decides lines as the program does, but finds no memory for the second one.
+bool noMemoryForTheSecondLine() {
+  static int lines = 0;
+  if (++lines == 2) {
+    throw std::bad_alloc();
+  }
+  return driver::inLanguage();
+}
+
+TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
+  const Output out;
+  driver::ContentInput input("a=b\n(((a)))\nc\n");
+  const driver::Outcome outcome = driver::writeLines(input, out.file(), noMemoryForTheSecondLine);
+  EXPECT_EQ(outcome.kind, driver::Outcome::Kind::lineTooLarge);
+  EXPECT_EQ(outcome.line, 2U);
+  EXPECT_EQ(out.written(), expected("a=b", true) + "String read from file: (((a)))\n");
 }
 
 }  // namespace

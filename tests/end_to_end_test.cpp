@@ -3,11 +3,13 @@
 // exit status checked. A stand-in "pause" first on PATH logs every run of it
 // and prints a marker, which must come once and after all of the output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +155,91 @@ TEST(Input, DeepLineUnderASmallStack) {
   EXPECT_TRUE(run.out == verdicts(deep, true) + verdicts(chain, false) +
                              verdicts(deep + ")", false) + pauseMarker)
       << "output of " << run.out.size() << " bytes differs";
+  EXPECT_EQ(run.err, "");
+}
+
+// The address space limit for the runs that must find no memory for a line.
+// The sanitizers reserve far more address space than that to begin with.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+const std::string smallAddressSpace = "ulimit -v 262144;";  // 256 MiB
+
+TEST(Input, AReadErrorIsNoEndOfFile) {
+  const WorkingDirectory directory;
+  // Every read of it fails with EIO, as on a failing disk.
+  fs::create_symlink("/proc/self/mem", directory.path() / "input.txt");
+  const Outcome run = directory.run();
+  EXPECT_EQ(run.out, pauseMarker);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "recognize: cannot read input.txt: Input/output error\n");
+  EXPECT_EQ(run.pauseLog, "ran\n");
+}
+
+struct LineTooLarge {
+  const char* what;
+  std::string secondLine;
+  bool echoed;  // its bytes could be held, so its echo is written
+};
+
+TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
+  if (sanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+  }
+  const std::vector<LineTooLarge> cases = {
+      // The line's bytes, sparse on disk: 600 MiB of NUL.
+      {"line longer than the memory", "", false},
+      // 32 MiB of "(" fit, but the table of their groups does not.
+      {"deep groups", std::string(std::size_t{32} << 20, '('), true},
+  };
+  for (const LineTooLarge& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WorkingDirectory directory;
+    const fs::path input = directory.path() / "input.txt";
+    writeFile(input, "a=b\n" + c.secondLine);
+    if (c.secondLine.empty()) {
+      fs::resize_file(input, std::uintmax_t{600} << 20);
+    }
+    const Outcome run = directory.run("> stdout", smallAddressSpace);
+    std::string expected = verdicts("a=b", true);
+    if (c.echoed) {
+      expected += "String read from file: " + c.secondLine + "\n";
+    }
+    expected += pauseMarker;
+    EXPECT_TRUE(run.out == expected) << "output of " << run.out.size() << " bytes differs";
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "recognize: cannot hold line 2 of input.txt: not enough memory\n");
+    EXPECT_EQ(run.pauseLog, "ran\n");
+  }
+}
+
+TEST(Input, APipeIsReadAsItComes) {
+  // The writer holds its second line back until the verdict on the first has
+  // appeared; a program that waited for more input first would make it give
+  // up after a minute and write a line that spoils the output.
+  const WorkingDirectory directory;
+  ASSERT_EQ(::mkfifo((directory.path() / "input.txt").c_str(), 0600), 0);
+  writeFile(directory.path() / "writer",
+            "exec 3> input.txt\n"
+            "printf 'a=b\\n' >&3\n"
+            "tries=0\n"
+            "until grep -q 'is in the language' stdout 2> /dev/null; do\n"
+            "  tries=$((tries + 1))\n"
+            "  if [ $tries -gt 600 ]; then printf 'too late\\n' >&3; break; fi\n"
+            "  sleep 0.1\n"
+            "done\n"
+            "printf 'a+' >&3\n");
+  const Outcome run = directory.run("> stdout", "sh writer &");
+  EXPECT_EQ(run.out, verdicts("a=b", true) + verdicts("a+", false) + pauseMarker);
+  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
 }
 

@@ -1,0 +1,70 @@
+// The one place that knows the host: how a file is opened, read and closed.
+#include "driver/input_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace driver {
+
+namespace {
+
+#ifdef _WIN32
+// Opening a directory fails here by itself.
+int openForReading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY); }
+int readSome(int descriptor, char* into, std::size_t most) {
+  return ::_read(descriptor, into, static_cast<unsigned>(std::min<std::size_t>(most, INT_MAX)));
+}
+void closeDescriptor(int descriptor) { ::_close(descriptor); }
+#else
+int openForReading(const char* path) {
+  const int descriptor =
+      ::open(path, O_RDONLY | O_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg)
+  struct stat status {};
+  if (descriptor >= 0 && ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(descriptor);  // a directory opens, but holds no lines
+    return -1;
+  }
+  return descriptor;
+}
+ssize_t readSome(int descriptor, char* into, std::size_t most) {
+  return ::read(descriptor, into, std::min<std::size_t>(most, SSIZE_MAX));
+}
+void closeDescriptor(int descriptor) { ::close(descriptor); }
+#endif
+
+}  // namespace
+
+InputFile::InputFile(const char* path) : descriptor_(openForReading(path)) {}
+
+InputFile::~InputFile() { close(); }
+
+ReadResult InputFile::read(char* into, std::size_t most) {
+  for (;;) {
+    const auto got = readSome(descriptor_, into, most);
+    if (got >= 0) {
+      return {static_cast<std::size_t>(got), 0};
+    }
+    if (errno != EINTR) {
+      return {0, errno != 0 ? errno : EIO};
+    }
+  }
+}
+
+void InputFile::close() {
+  if (isOpen()) {
+    closeDescriptor(descriptor_);
+    descriptor_ = -1;
+  }
+}
+
+}  // namespace driver

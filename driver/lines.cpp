@@ -190,8 +190,11 @@ Outcome writeFailure() { return {Outcome::Kind::writeFailed, errno != 0 ? errno 
 bool writeEcho(std::FILE* out) { return writeLine(out, "String read from file: ", "\n"); }
 
 bool writeVerdict(std::FILE* out, bool inLanguage) {
-  return writeLine(out, "The string \"",
-                   inLanguage ? "\" is in the language.\n" : "\" is not in the language.\n");
+  // Both ends as views of known length: a choice between two pointers would
+  // be measured by strlen on every line.
+  constexpr std::string_view inTail = "\" is in the language.\n";
+  constexpr std::string_view notInTail = "\" is not in the language.\n";
+  return writeLine(out, "The string \"", inLanguage ? inTail : notInTail);
 }
 
 }  // namespace

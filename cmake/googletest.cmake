@@ -1,0 +1,41 @@
+# Finds GoogleTest for the tests, or builds it from RECOGNIZE_GOOGLETEST_SOURCE
+# (a cross build cannot link the host's), and sets RECOGNIZE_BUILD_TESTS.
+# Without it the program still builds; the tests are left out, or with
+# RECOGNIZE_TESTS=ON configuring fails, so that a test run never passes
+# having run nothing.
+set(RECOGNIZE_BUILD_TESTS OFF)
+if(NOT RECOGNIZE_TESTS)
+  return()
+endif()
+
+set(missing "")
+if(RECOGNIZE_GOOGLETEST_SOURCE)
+  if(EXISTS "${RECOGNIZE_GOOGLETEST_SOURCE}/CMakeLists.txt")
+    # Built for the tests only: no gmock, nothing installed, nothing in "all".
+    set(BUILD_GMOCK OFF CACHE BOOL "Build GoogleMock")
+    set(INSTALL_GTEST OFF CACHE BOOL "Install GoogleTest")
+    add_subdirectory("${RECOGNIZE_GOOGLETEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+    if(NOT TARGET GTest::gtest_main)
+      add_library(GTest::gtest_main ALIAS gtest_main)
+    endif()
+  else()
+    set(missing "no GoogleTest sources in ${RECOGNIZE_GOOGLETEST_SOURCE} (Debian: install googletest)")
+  endif()
+else()
+  find_package(GTest QUIET)
+  if(NOT GTest_FOUND)
+    set(missing "GoogleTest not found (Debian: install libgtest-dev)")
+  endif()
+endif()
+if(NOT missing AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  set(missing "nothing to run the ${CMAKE_SYSTEM_NAME} programs with (Debian: install wine64)")
+endif()
+
+if(missing STREQUAL "")
+  set(RECOGNIZE_BUILD_TESTS ON)
+elseif(RECOGNIZE_TESTS STREQUAL "AUTO")
+  message(STATUS "Tests left out: ${missing}; recognize builds without them")
+else()
+  message(FATAL_ERROR "RECOGNIZE_TESTS is ${RECOGNIZE_TESTS} but ${missing}. "
+                      "Install it, or configure with -DRECOGNIZE_TESTS=OFF to build recognize alone.")
+endif()

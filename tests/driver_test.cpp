@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -17,11 +19,22 @@ namespace {
 
 constexpr std::size_t block = std::size_t{1} << 20;  // the loop's read size
 
-// A temporary file as the loop's output, read back whole.
+// A temporary file as the loop's output, read back whole. Made in the temp
+// folder by name: Windows' tmpfile makes its file in the root of the drive,
+// which a user may not write to.
 class Output {
  public:
-  Output() : file_(std::tmpfile()) { EXPECT_NE(file_, nullptr); }
-  ~Output() { std::fclose(file_); }
+  Output()
+      : path_(std::filesystem::temp_directory_path() /
+              ("recognize-driver-test-" + std::to_string(++made))),
+        file_(std::fopen(path_.string().c_str(), "w+b")) {
+    EXPECT_NE(file_, nullptr);
+  }
+  ~Output() {
+    std::fclose(file_);
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
   Output(Output&&) = delete;
@@ -40,6 +53,8 @@ class Output {
   }
 
  private:
+  static inline int made = 0;
+  std::filesystem::path path_;
   std::FILE* file_;
 };
 

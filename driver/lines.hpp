@@ -26,7 +26,7 @@ struct Outcome {
   };
   Kind kind = Kind::complete;
   int error = 0;         // why, for writeFailed and readFailed
-  std::size_t line = 0;  // which line, counted from 1, for lineTooLarge
+  std::size_t line = 0;  // where, for readFailed and lineTooLarge: the line, from 1
 };
 
 // Reads input to its end or to its first byte 0x1A, whichever comes first,

@@ -158,8 +158,8 @@ TEST(Input, DeepLineUnderASmallStack) {
   EXPECT_EQ(run.err, "");
 }
 
-// The address space limit for the runs that must find no memory for a line.
-// The sanitizers reserve far more address space than that to begin with.
+// Whether recognize, built as these tests are, runs under the sanitizers,
+// which reserve far more address space than a small limit leaves.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool sanitized = true;
 #elif defined(__has_feature)
@@ -171,6 +171,7 @@ constexpr bool sanitized = false;
 #else
 constexpr bool sanitized = false;
 #endif
+// An address space in which a line of some hundreds of MiB cannot be held.
 const std::string smallAddressSpace = "ulimit -v 262144;";  // 256 MiB
 
 TEST(Input, AReadErrorIsNoEndOfFile) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -21,12 +22,14 @@ constexpr std::size_t block = std::size_t{1} << 20;  // the loop's read size
 
 // A temporary file as the loop's output, read back whole. Made in the temp
 // folder by name: Windows' tmpfile makes its file in the root of the drive,
-// which a user may not write to.
+// which a user may not write to. The name is random, as test programs run
+// side by side.
 class Output {
  public:
   Output()
       : path_(std::filesystem::temp_directory_path() /
-              ("recognize-driver-test-" + std::to_string(++made))),
+              ("recognize-driver-test-" + std::to_string(std::random_device{}()) + "-" +
+               std::to_string(++made))),
         file_(std::fopen(path_.string().c_str(), "w+b")) {
     EXPECT_NE(file_, nullptr);
   }

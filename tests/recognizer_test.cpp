@@ -149,15 +149,67 @@ TEST(Tokens, MatchAndLeaveTheCursor) {
       {"letter", letter, "\xe1", 0, false, 0},
       {"digit", digit, "\xb9", 0, false, 0},
       {"unaryOperator", unaryOperator, "\xab", 0, false, 0},
+      // The bytes right outside the ranges: first, and right after a short run.
       {"letter", letter, "z{", 1, false, 1},
-      {"digit", digit, "9:", 0, true, 1},
+      {"letter", letter, "{", 0, false, 0},
       {"letter", letter, "`a", 0, false, 0},
+      {"letter", letter, "@", 0, false, 0},
+      {"letter", letter, "[", 0, false, 0},
+      {"digit", digit, "9:", 0, true, 1},
+      {"digit", digit, ":", 0, false, 0},
       {"digit", digit, "/0", 0, false, 0},
+      {"identifier", identifier, "`", 0, false, 0},
+      {"identifier", identifier, "{", 0, false, 0},
+      {"identifier", identifier, "@a", 0, false, 0},
+      {"identifier", identifier, "[a", 0, false, 0},
+      {"identifier", identifier, "az`", 0, true, 2},
+      {"identifier", identifier, "za{", 0, true, 2},
+      {"identifier", identifier, "a@", 0, true, 1},
+      {"identifier", identifier, "z[", 0, true, 1},
+      {"integer", integer, ":", 0, false, 0},
+      {"integer", integer, "/", 0, false, 0},
+      {"integer", integer, "09:", 0, true, 2},
+      {"integer", integer, "90/", 0, true, 2},
   };
   for (const TokenCase& c : cases) {
     setLine(c.line, c.start);
     EXPECT_EQ(c.procedure(), c.matched) << c.name << " on \"" << c.line << "\" from " << c.start;
     EXPECT_EQ(recognizer::cursor, c.end) << c.name << " on \"" << c.line << "\" from " << c.start;
+  }
+}
+
+// A run ends at the first byte outside its range wherever that byte stands:
+// among the first bytes, which are tested one at a time, or in any of the
+// eight places of a word, which are tested together further on.
+TEST(Tokens, RunsEndAtTheFirstByteOutsideTheirRange) {
+  struct Run {
+    const char* name;
+    bool (*procedure)();
+    std::string range;    // its bytes, in the order a run repeats them
+    std::string outside;  // bytes next to the range, and ones that match it but for a bit
+  };
+  const std::vector<Run> runs = {
+      {"identifier", recognizer::identifier, "abcdefghijklmnopqrstuvwxyz",
+       "`{@[AZ09(\0\x7f\x80\xe1\xfa\xff"s},
+      {"integer", recognizer::integer, "0123456789", "/:a+\0\x80\xb0\xb9\xff"s},
+  };
+  for (const Run& run : runs) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+      std::string bytes;
+      for (std::size_t i = 0; i < length + 9; ++i) {
+        bytes += run.range[(i * 7) % run.range.size()];
+      }
+      const std::string head = bytes.substr(0, length);
+      setLine(head);
+      EXPECT_TRUE(run.procedure() && recognizer::cursor == length) << run.name << " on " << head;
+      for (const char byte : run.outside) {
+        std::string line = bytes;
+        line[length] = byte;
+        setLine(line);
+        EXPECT_TRUE(run.procedure() && recognizer::cursor == length)
+            << run.name << " on " << head << " and byte " << +static_cast<unsigned char>(byte);
+      }
+    }
   }
 }
 
@@ -194,16 +246,26 @@ TEST(Reference, CountsTheCallsOfTheRulesAsWritten) {
 // the language's own bytes and with noise.
 std::string generatePhrase(std::mt19937_64& random, int depth);
 
+// Mostly short runs; some long enough to be tested a word at a time.
+std::string generateRun(std::mt19937_64& random, char first, int size) {
+  const auto length = random() % 4 == 0 ? 17 + random() % 24 : 1 + random() % 3;
+  std::string run;
+  for (auto i = length; i > 0; --i) {
+    run += static_cast<char>(first + random() % size);
+  }
+  return run;
+}
+
 std::string generatePrimary(std::mt19937_64& random, int depth) {
   const char* const prefixes[] = {"", "", "", "+", "-", "!"};
+  std::string primary = prefixes[random() % 6];
   switch (random() % (depth > 0 ? 4 : 3)) {
     case 0:
-      return prefixes[random() % 6] +
-             std::string(1 + random() % 3, static_cast<char>('a' + random() % 26));
+      return primary.append(generateRun(random, 'a', 26));
     case 1:
-      return prefixes[random() % 6] + std::to_string(random() % 1000);
+      return primary.append(generateRun(random, '0', 10));
     case 2:
-      return prefixes[random() % 6];  // empty identifier: right only at the end
+      return primary;  // empty identifier: right only at the end
     default:
       return "(" + generatePhrase(random, depth - 1) + ")";
   }
@@ -224,7 +286,8 @@ std::string generatePhrase(std::mt19937_64& random, int depth) {
 }
 
 std::string mutate(std::string line, std::mt19937_64& random) {
-  const std::string bytes = "ab09+-!*/^=()() A_\"\r\0\x80\xff"s;
+  // The language's bytes, noise, and the bytes right outside the token ranges.
+  const std::string bytes = "ab09+-!*/^=()() A_\"\r\0\x80\xff/:@[`{"s;
   for (auto edits = random() % 3; edits > 0; --edits) {
     const std::size_t at = line.empty() ? 0 : random() % (line.size() + 1);
     const char byte = bytes[random() % bytes.size()];

@@ -89,6 +89,20 @@ TEST(LineLoop, LinesAcrossBlocks) {
   EXPECT_EQ(run(rejected), expected(rejected, false));
 }
 
+TEST(LineLoop, EveryLineIsDecidedAfresh) {
+  // Groups this deep are decided through a table of the line's groups, which
+  // must not be taken for the groups of the next line.
+  const std::string deep = std::string(100, '(') + "a" + std::string(100, ')');
+  std::string groupFurtherOn;
+  for (int i = 0; i < 50; ++i) {
+    groupFurtherOn += "a+";
+  }
+  groupFurtherOn += "(b)";
+  EXPECT_EQ(run(deep + "\n" + groupFurtherOn + "\n" + deep + ")\n" + deep),
+            expected(deep, true) + expected(groupFurtherOn, true) + expected(deep + ")", false) +
+                expected(deep, true));
+}
+
 TEST(LineLoop, LineEndsOnABlockBoundary) {
   const std::string head(block - 1, 'x');
   // The carriage return ends one block and the line feed begins the next.

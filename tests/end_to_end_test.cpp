@@ -2,12 +2,16 @@
 // with a real input.txt, its standard output compared byte for byte and its
 // exit status checked. A stand-in "pause" first on PATH logs every run of it
 // and prints a marker, which must come once and after all of the output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,11 +66,14 @@ class WorkingDirectory {
 
   // Runs recognize here; redirect says where its standard output goes, and
   // prefix is shell text right before the executable: a command of its own
-  // ending in ";", or a command that runs it.
+  // ending in ";", or a command that runs it. A run that has not ended after
+  // a minute is stopped, so that a program that waits for ever fails the
+  // test instead of holding the whole test run.
   [[nodiscard]] Outcome run(const std::string& redirect = "> stdout",
                             const std::string& prefix = "") const {
     const std::string command = "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; " +
-                                prefix + " '" RECOGNIZE_EXECUTABLE "' 2> stderr " + redirect;
+                                prefix + " timeout -k 5 60 '" RECOGNIZE_EXECUTABLE "' 2> stderr " +
+                                redirect;
     // A pipe whose reader has gone must end the program the default way.
     std::signal(SIGPIPE, SIG_DFL);
     const int wait = std::system(command.c_str());
@@ -174,14 +182,36 @@ constexpr bool sanitized = false;
 // An address space in which a line of some hundreds of MiB cannot be held.
 const std::string smallAddressSpace = "ulimit -v 262144;";  // 256 MiB
 
+struct ReadError {
+  const char* file;
+  const char* cause;  // as the host names the error its reads fail with
+};
+
 TEST(Input, AReadErrorIsNoEndOfFile) {
+  const std::vector<ReadError> cases = {
+      {"/proc/self/mem", "Input/output error"},   // EIO, as on a failing disk
+      {"/proc/self/ns/net", "Invalid argument"},  // EINVAL: opens, but cannot be read
+  };
+  for (const ReadError& c : cases) {
+    SCOPED_TRACE(c.file);
+    const WorkingDirectory directory;
+    fs::create_symlink(c.file, directory.path() / "input.txt");
+    const Outcome run = directory.run();
+    EXPECT_EQ(run.out, pauseMarker);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, std::string("recognize: cannot read input.txt: ") + c.cause + "\n");
+    EXPECT_EQ(run.pauseLog, "ran\n");
+  }
+}
+
+TEST(Input, OpensAsDescriptorZero) {
+  // With standard input closed, input.txt is opened as descriptor 0.
   const WorkingDirectory directory;
-  // Every read of it fails with EIO, as on a failing disk.
-  fs::create_symlink("/proc/self/mem", directory.path() / "input.txt");
-  const Outcome run = directory.run();
-  EXPECT_EQ(run.out, pauseMarker);
-  EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.err, "recognize: cannot read input.txt: Input/output error\n");
+  writeFile(directory.path() / "input.txt", "a=b\na+");
+  const Outcome run = directory.run("> stdout <&-");
+  EXPECT_EQ(run.out, verdicts("a=b", true) + verdicts("a+", false) + pauseMarker);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.pauseLog, "ran\n");
 }
 
@@ -222,23 +252,49 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
   }
 }
 
+// Writes the first line into the FIFO, then holds the second back until the
+// verdict on the first has appeared in the output, or until the deadline.
+// The FIFO is opened without blocking, so that this gives up by the deadline
+// even when no reader ever opens it.
+void writeAsAPipeGivesIt(const fs::path& directory) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
+  int fifo = -1;
+  while ((fifo = ::open((directory / "input.txt").c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+    if (errno != ENXIO || late()) {
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // A reader that has gone must not end the test program.
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+  const auto send = [fifo](const std::string& text) {
+    static_cast<void>(::write(fifo, text.data(), text.size()));
+  };
+  send("a=b\n");
+  while (readFile(directory / "stdout").find("is in the language") == std::string::npos) {
+    if (late()) {
+      send("too late\n");
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  send("a+");
+  ::close(fifo);
+}
+
 TEST(Input, APipeIsReadAsItComes) {
-  // The writer holds its second line back until the verdict on the first has
-  // appeared; a program that waited for more input first would make it give
-  // up after a minute and write a line that spoils the output.
+  // A program that waited for more input before answering the first line
+  // would get the second only after the deadline, behind a line that spoils
+  // its output.
   const WorkingDirectory directory;
   ASSERT_EQ(::mkfifo((directory.path() / "input.txt").c_str(), 0600), 0);
-  writeFile(directory.path() / "writer",
-            "exec 3> input.txt\n"
-            "printf 'a=b\\n' >&3\n"
-            "tries=0\n"
-            "until grep -q 'is in the language' stdout 2> /dev/null; do\n"
-            "  tries=$((tries + 1))\n"
-            "  if [ $tries -gt 600 ]; then printf 'too late\\n' >&3; break; fi\n"
-            "  sleep 0.1\n"
-            "done\n"
-            "printf 'a+' >&3\n");
-  const Outcome run = directory.run("> stdout", "sh writer &");
+  std::thread writer(writeAsAPipeGivesIt, directory.path());
+  const Outcome run = directory.run();
+  writer.join();
   EXPECT_EQ(run.out, verdicts("a=b", true) + verdicts("a+", false) + pauseMarker);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
@@ -247,26 +303,35 @@ TEST(Input, APipeIsReadAsItComes) {
 // Standard output that cannot be written is a failure, never a completed run.
 struct WriteFailure {
   const char* what;
-  const char* input;  // nullptr: no input.txt at all
+  const char* input;  // the content of input.txt, or, with link, where it leads; nullptr: none
+  bool link;
   const char* redirect;
-  const char* cause;
+  std::string err;
 };
 
 TEST(Output, FailedWritesAreReported) {
+  const std::string cannotWrite = "recognize: cannot write standard output: ";
   const std::vector<WriteFailure> cases = {
-      {"full device", "a=b\na+\n", "> /dev/full", "No space left on device"},
-      {"full device, no input.txt", nullptr, "> /dev/full", "No space left on device"},
-      {"closed standard output", "a\n", ">&-", "Bad file descriptor"},
+      {"full device", "a=b\na+\n", false, "> /dev/full", cannotWrite + "No space left on device\n"},
+      {"full device, no input.txt", nullptr, false, "> /dev/full",
+       cannotWrite + "No space left on device\n"},
+      {"closed standard output", "a\n", false, ">&-", cannotWrite + "Bad file descriptor\n"},
+      // Nothing was written, but closing the output fails too: both are told.
+      {"read error, then closed standard output", "/proc/self/mem", true, ">&-",
+       "recognize: cannot read input.txt: Input/output error\n" + cannotWrite +
+           "Bad file descriptor\n"},
   };
   for (const WriteFailure& c : cases) {
     SCOPED_TRACE(c.what);
     const WorkingDirectory directory;
-    if (c.input != nullptr) {
+    if (c.link) {
+      fs::create_symlink(c.input, directory.path() / "input.txt");
+    } else if (c.input != nullptr) {
       writeFile(directory.path() / "input.txt", c.input);
     }
     const Outcome run = directory.run(c.redirect);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, std::string("recognize: cannot write standard output: ") + c.cause + "\n");
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.pauseLog, "ran\n");
   }
 }

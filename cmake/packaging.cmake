@@ -1,20 +1,35 @@
-# Packages of what install puts in place: recognize and the README. cpack
-# makes a .deb on Linux, installing into /usr, and a .zip for Windows.
+# What install puts in place, and the packages cpack makes of it: a .deb of
+# the Linux build, installing into /usr, and a .zip of the Windows build.
 include(GNUInstallDirs)
 if(WIN32)
-  # The README beside the bin folder, where someone unpacking the .zip sees it.
-  install(FILES README.md DESTINATION .)
+  # A folder to unzip and double-click in: recognize.exe at its top, the
+  # example input.txt beside it, and a README and the license for Windows
+  # users, with Windows' line ends.
+  install(TARGETS recognize RUNTIME DESTINATION .)
+  install(FILES examples/input.txt DESTINATION .)
+  configure_file(doc/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 else()
-  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(TARGETS recognize RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES doc/recognize.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 set(CPACK_PACKAGE_NAME recognize)
-set(CPACK_PACKAGE_VENDOR "recognize developers")
-set(CPACK_PACKAGE_CONTACT "recognize developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "tells whether each line of input.txt is in a small expression language")
+set(CPACK_PACKAGE_VENDOR "the recognize authors")
+# A role, not a person. Whoever publishes the package sets its address.
+set(RECOGNIZE_PACKAGE_CONTACT "recognize maintainers <maintainers@recognize.invalid>" CACHE STRING
+    "Maintainer of the .deb: a name and an address in angle brackets")
+set(CPACK_PACKAGE_CONTACT "${RECOGNIZE_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tell whether lines are expressions of a small language")
+# The extended description of the .deb, in lines of at most 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "recognize reads input.txt from the working directory and, for every line, writes the line back and whether it is an assignment or arithmetic expression of its language.")
+    "recognize reads input.txt in the working directory and, for every line,
+writes the line back and whether it is a sentence of a small language of
+assignments and arithmetic expressions: lowercase identifiers, unsigned
+integers, + - * / ^ on three levels of precedence, prefix + - !, and
+parentheses. Then it runs the host's pause command and exits.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
 
@@ -26,6 +41,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   # Depends on the libc and libstdc++ it was linked with (dpkg-shlibdeps).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Debian's layout of what install put in place, made when the package is.
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-layout.cmake)
 endif()
 
 include(CPack)

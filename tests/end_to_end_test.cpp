@@ -196,7 +196,8 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
     GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
   }
   const std::vector<LineTooLarge> cases = {
-      // The line's bytes, sparse on disk: 600 MiB of NUL.
+      // The line's bytes, sparse on disk: 5 GiB of NUL, more than 32 bits
+      // count, which a 32-bit host opens all the same.
       {"line longer than the memory", "", false},
       // 32 MiB of "(" fit, but the table of their groups does not.
       {"deep groups", std::string(std::size_t{32} << 20, '('), true},
@@ -207,7 +208,7 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
     const fs::path input = directory.path() / "input.txt";
     writeFile(input, "a=b\n" + c.secondLine);
     if (c.secondLine.empty()) {
-      fs::resize_file(input, std::uintmax_t{600} << 20);
+      fs::resize_file(input, std::uintmax_t{5} << 30);
     }
     const Outcome run = directory.run("> stdout", smallAddressSpace);
     std::string expected = verdicts("a=b", true);

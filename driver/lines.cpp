@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,9 +97,11 @@ LineReader::Read LineReader::next() {
   try {
     return gather();
   } catch (const std::bad_alloc&) {
-    failure_ = {Outcome::Kind::lineTooLarge, 0, lineNumber_};
-    return Read::failed;
+  } catch (const std::length_error&) {
+    // Longer than a string can be: max_size() is 1 GiB on a 32-bit host.
   }
+  failure_ = {Outcome::Kind::lineTooLarge, 0, lineNumber_};
+  return Read::failed;
 }
 
 LineReader::Read LineReader::gather() {
@@ -214,11 +217,14 @@ Outcome writeLines(Input& input, std::FILE* out, Decide decide) {
     if (!writeEcho(out)) {
       return writeFailure();
     }
+    // Deep groups need a table as large as the line, which may be more than
+    // the memory or than a vector's max_size().
     bool decided = false;
     try {
       decided = decide();
     } catch (const std::bad_alloc&) {
-      // Deep groups need a table as large as the line.
+      return {Outcome::Kind::lineTooLarge, 0, lines.lineNumber()};
+    } catch (const std::length_error&) {
       return {Outcome::Kind::lineTooLarge, 0, lines.lineNumber()};
     }
     if (!writeVerdict(out, decided)) {

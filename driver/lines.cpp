@@ -1,6 +1,7 @@
 #include "driver/lines.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -48,7 +49,7 @@ class LineReader {
   [[nodiscard]] const Outcome& failure() const { return failure_; }
 
   // The number of the line next() last read or tried to read, from 1.
-  [[nodiscard]] std::size_t lineNumber() const { return lineNumber_; }
+  [[nodiscard]] std::uint64_t lineNumber() const { return lineNumber_; }
 
  private:
   Read gather();
@@ -63,7 +64,7 @@ class LineReader {
   std::size_t end_ = 0;        // one past the last byte read
   bool contentEnded_ = false;  // nothing follows what is in the block
   bool lastLineRead_ = false;
-  std::size_t lineNumber_ = 0;
+  std::uint64_t lineNumber_ = 0;
   Outcome failure_;
 };
 

@@ -64,8 +64,9 @@ class WorkingDirectory {
   // ending in ";", or a command that runs it.
   [[nodiscard]] Outcome run(const std::string& redirect = "> stdout",
                             const std::string& prefix = "") const {
-    const std::string command = "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; " +
-                                prefix + " '" RECOGNIZE_EXECUTABLE "' 2> stderr " + redirect;
+    const std::string command =
+        "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; " + prefix +
+        " " RECOGNIZE_EMULATOR "'" RECOGNIZE_EXECUTABLE "' 2> stderr " + redirect;
     // A pipe whose reader has gone must end the program the default way.
     std::signal(SIGPIPE, SIG_DFL);
     const int wait = std::system(command.c_str());
@@ -150,7 +151,9 @@ TEST(Input, DeepLineUnderASmallStack) {
   }
   const WorkingDirectory directory;
   writeFile(directory.path() / "input.txt", deep + "\n" + chain + "\n" + deep + ")");
-  const Outcome run = directory.run("> stdout", "ulimit -s 1024;");
+  // qemu-user ignores the limit and takes its guest's stack from
+  // QEMU_STACK_SIZE.
+  const Outcome run = directory.run("> stdout", "ulimit -s 1024; export QEMU_STACK_SIZE=1048576;");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out == verdicts(deep, true) + verdicts(chain, false) +
                              verdicts(deep + ")", false) + pauseMarker)
@@ -172,7 +175,11 @@ constexpr bool sanitized = false;
 constexpr bool sanitized = false;
 #endif
 // An address space in which a line of some hundreds of MiB cannot be held.
-const std::string smallAddressSpace = "ulimit -v 262144;";  // 256 MiB
+// qemu-user does not always start in so little: there the address space of
+// the host it emulates is made that small.
+const std::string smallAddressSpace = sizeof(RECOGNIZE_EMULATOR) > 1
+                                          ? "export QEMU_RESERVED_VA=256M;"
+                                          : "ulimit -v 262144;";  // 256 MiB
 
 TEST(Input, AReadErrorIsNoEndOfFile) {
   const WorkingDirectory directory;

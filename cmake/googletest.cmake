@@ -1,5 +1,6 @@
 # Finds GoogleTest for the tests, or builds it from RECOGNIZE_GOOGLETEST_SOURCE
-# (a cross build cannot link the host's), and sets RECOGNIZE_BUILD_TESTS.
+# (a cross build, or one with another standard library, cannot link the
+# host's), and sets RECOGNIZE_BUILD_TESTS.
 # Without it the program still builds; the tests are left out, or with
 # RECOGNIZE_TESTS=ON configuring fails, so that a test run never passes
 # having run nothing.
@@ -28,7 +29,25 @@ else()
   endif()
 endif()
 if(NOT missing AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(missing "nothing to run the ${CMAKE_SYSTEM_NAME} programs with (Debian: install wine64)")
+  # Some cross builds need no emulator (i686 programs run on x86-64 as they
+  # are): a small program built here tells.
+  if(NOT DEFINED RECOGNIZE_RUNS_HERE)
+    set(runs OFF)
+    try_compile(built SOURCE_FROM_CONTENT runs.cpp "int main() { return 0; }\n"
+                COPY_FILE "${CMAKE_BINARY_DIR}/runs-here")
+    if(built)
+      execute_process(COMMAND "${CMAKE_BINARY_DIR}/runs-here" RESULT_VARIABLE status
+                      OUTPUT_QUIET ERROR_QUIET)
+      if(status STREQUAL "0")
+        set(runs ON)
+      endif()
+    endif()
+    set(RECOGNIZE_RUNS_HERE ${runs} CACHE INTERNAL "The programs built here run here as they are")
+  endif()
+  if(NOT RECOGNIZE_RUNS_HERE)
+    string(CONCAT missing "nothing to run the ${CMAKE_SYSTEM_NAME} ${CMAKE_SYSTEM_PROCESSOR} "
+                  "programs with (Debian: install wine64 for Windows, qemu-user for Linux)")
+  endif()
 endif()
 
 if(missing STREQUAL "")

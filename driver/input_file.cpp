@@ -1,4 +1,10 @@
 // The one place that knows the host: how a file is opened, read and closed.
+
+// A file of any size opens and reads on a 32-bit host too: off_t, open and
+// fstat are the 64-bit ones. The name is reserved, but a feature-test macro
+// is the program's to define, before any header.
+#define _FILE_OFFSET_BITS 64  // NOLINT(bugprone-reserved-identifier)
+
 #include "driver/input_file.hpp"
 
 #include <algorithm>

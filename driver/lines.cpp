@@ -1,9 +1,11 @@
 #include "driver/lines.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +49,7 @@ class LineReader {
   [[nodiscard]] const Outcome& failure() const { return failure_; }
 
   // The number of the line next() last read or tried to read, from 1.
-  [[nodiscard]] std::size_t lineNumber() const { return lineNumber_; }
+  [[nodiscard]] std::uint64_t lineNumber() const { return lineNumber_; }
 
  private:
   Read gather();
@@ -62,7 +64,7 @@ class LineReader {
   std::size_t end_ = 0;        // one past the last byte read
   bool contentEnded_ = false;  // nothing follows what is in the block
   bool lastLineRead_ = false;
-  std::size_t lineNumber_ = 0;
+  std::uint64_t lineNumber_ = 0;
   Outcome failure_;
 };
 
@@ -96,9 +98,11 @@ LineReader::Read LineReader::next() {
   try {
     return gather();
   } catch (const std::bad_alloc&) {
-    failure_ = {Outcome::Kind::lineTooLarge, 0, lineNumber_};
-    return Read::failed;
+  } catch (const std::length_error&) {
+    // Longer than a string can be: max_size() is 1 GiB on a 32-bit host.
   }
+  failure_ = {Outcome::Kind::lineTooLarge, 0, lineNumber_};
+  return Read::failed;
 }
 
 LineReader::Read LineReader::gather() {
@@ -214,11 +218,14 @@ Outcome writeLines(Input& input, std::FILE* out, Decide decide) {
     if (!writeEcho(out)) {
       return writeFailure();
     }
+    // Deep groups need a table as large as the line, which may be more than
+    // the memory or than a vector's max_size().
     bool decided = false;
     try {
       decided = decide();
     } catch (const std::bad_alloc&) {
-      // Deep groups need a table as large as the line.
+      return {Outcome::Kind::lineTooLarge, 0, lines.lineNumber()};
+    } catch (const std::length_error&) {
       return {Outcome::Kind::lineTooLarge, 0, lines.lineNumber()};
     }
     if (!writeVerdict(out, decided)) {

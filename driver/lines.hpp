@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "driver/input.hpp"
@@ -25,8 +26,10 @@ struct Outcome {
     lineTooLarge,  // the memory for a line, or for deciding it, could not be had
   };
   Kind kind = Kind::complete;
-  int error = 0;         // why, for writeFailed and readFailed
-  std::size_t line = 0;  // where, for readFailed and lineTooLarge: the line, from 1
+  int error = 0;  // why, for writeFailed and readFailed
+  // Where, for readFailed and lineTooLarge: the line, from 1. 64 bits, as a
+  // 32-bit host reads files of more lines than its size_t counts.
+  std::uint64_t line = 0;
 };
 
 // Reads input to its end or to its first byte 0x1A, whichever comes first,

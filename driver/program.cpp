@@ -1,6 +1,7 @@
 #include "driver/program.hpp"
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +38,7 @@ int report(const char* programName, const Outcome& outcome) {
                    std::strerror(outcome.error));
       return 3;
     case Outcome::Kind::lineTooLarge:
-      std::fprintf(stderr, "%s: cannot hold line %zu of input.txt: not enough memory\n",
+      std::fprintf(stderr, "%s: cannot hold line %" PRIu64 " of input.txt: not enough memory\n",
                    programName, outcome.line);
       return 3;
   }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -212,22 +213,37 @@ TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
   }
 }
 
-// Decides lines as the program does, but finds no memory for the second one.
+// Decide lines as the program does, but cannot hold what the second one
+// needs: the memory for it, or more than a vector's max_size().
+int linesDecided = 0;
+
 bool noMemoryForTheSecondLine() {
-  static int lines = 0;
-  if (++lines == 2) {
+  if (++linesDecided == 2) {
     throw std::bad_alloc();
   }
   return driver::inLanguage();
 }
 
+bool tooLongAVectorForTheSecondLine() {
+  if (++linesDecided == 2) {
+    throw std::length_error("vector::_M_default_append");
+  }
+  return driver::inLanguage();
+}
+
 TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
-  const Output out;
-  driver::ContentInput input("a=b\n(((a)))\nc\n");
-  const driver::Outcome outcome = driver::writeLines(input, out.file(), noMemoryForTheSecondLine);
-  EXPECT_EQ(outcome.kind, driver::Outcome::Kind::lineTooLarge);
-  EXPECT_EQ(outcome.line, 2U);
-  EXPECT_EQ(out.written(), expected("a=b", true) + "String read from file: (((a)))\n");
+  const std::pair<const char*, driver::Decide> cases[] = {
+      {"bad_alloc", noMemoryForTheSecondLine}, {"length_error", tooLongAVectorForTheSecondLine}};
+  for (const auto& [what, decide] : cases) {
+    SCOPED_TRACE(what);
+    linesDecided = 0;
+    const Output out;
+    driver::ContentInput input("a=b\n(((a)))\nc\n");
+    const driver::Outcome outcome = driver::writeLines(input, out.file(), decide);
+    EXPECT_EQ(outcome.kind, driver::Outcome::Kind::lineTooLarge);
+    EXPECT_EQ(outcome.line, 2U);
+    EXPECT_EQ(out.written(), expected("a=b", true) + "String read from file: (((a)))\n");
+  }
 }
 
 }  // namespace

@@ -71,9 +71,9 @@ class WorkingDirectory {
   // test instead of holding the whole test run.
   [[nodiscard]] Outcome run(const std::string& redirect = "> stdout",
                             const std::string& prefix = "") const {
-    const std::string command = "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; " +
-                                prefix + " timeout -k 5 60 '" RECOGNIZE_EXECUTABLE "' 2> stderr " +
-                                redirect;
+    const std::string command =
+        "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; " + prefix +
+        " timeout -k 5 60 " RECOGNIZE_EMULATOR "'" RECOGNIZE_EXECUTABLE "' 2> stderr " + redirect;
     // A pipe whose reader has gone must end the program the default way.
     std::signal(SIGPIPE, SIG_DFL);
     const int wait = std::system(command.c_str());
@@ -158,7 +158,9 @@ TEST(Input, DeepLineUnderASmallStack) {
   }
   const WorkingDirectory directory;
   writeFile(directory.path() / "input.txt", deep + "\n" + chain + "\n" + deep + ")");
-  const Outcome run = directory.run("> stdout", "ulimit -s 1024;");
+  // qemu-user ignores the limit and takes its guest's stack from
+  // QEMU_STACK_SIZE.
+  const Outcome run = directory.run("> stdout", "ulimit -s 1024; export QEMU_STACK_SIZE=1048576;");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out == verdicts(deep, true) + verdicts(chain, false) +
                              verdicts(deep + ")", false) + pauseMarker)
@@ -180,7 +182,11 @@ constexpr bool sanitized = false;
 constexpr bool sanitized = false;
 #endif
 // An address space in which a line of some hundreds of MiB cannot be held.
-const std::string smallAddressSpace = "ulimit -v 262144;";  // 256 MiB
+// qemu-user does not always start in so little: there the address space of
+// the host it emulates is made that small.
+const std::string smallAddressSpace = sizeof(RECOGNIZE_EMULATOR) > 1
+                                          ? "export QEMU_RESERVED_VA=256M;"
+                                          : "ulimit -v 262144;";  // 256 MiB
 
 struct ReadError {
   const char* file;
@@ -226,7 +232,8 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
     GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
   }
   const std::vector<LineTooLarge> cases = {
-      // The line's bytes, sparse on disk: 600 MiB of NUL.
+      // The line's bytes, sparse on disk: 5 GiB of NUL, more than 32 bits
+      // count, which a 32-bit host opens all the same.
       {"line longer than the memory", "", false},
       // 32 MiB of "(" fit, but the table of their groups does not.
       {"deep groups", std::string(std::size_t{32} << 20, '('), true},
@@ -237,7 +244,7 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
     const fs::path input = directory.path() / "input.txt";
     writeFile(input, "a=b\n" + c.secondLine);
     if (c.secondLine.empty()) {
-      fs::resize_file(input, std::uintmax_t{600} << 20);
+      fs::resize_file(input, std::uintmax_t{5} << 30);
     }
     const Outcome run = directory.run("> stdout", smallAddressSpace);
     std::string expected = verdicts("a=b", true);

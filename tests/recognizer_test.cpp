@@ -267,7 +267,8 @@ std::string generatePrimary(std::mt19937_64& random, int depth) {
     case 2:
       return primary;  // empty identifier: right only at the end
     default:
-      return "(" + generatePhrase(random, depth - 1) + ")";
+      // Not "(" + phrase + ")", on which GCC 12 warns -Wrestrict, falsely.
+      return std::string("(").append(generatePhrase(random, depth - 1)).append(")");
   }
 }
 

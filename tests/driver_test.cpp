@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -186,21 +187,24 @@ struct FailedRead {
   const char* what;
   std::vector<std::string> reads;
   std::string written;  // by the loop before it stops
+  std::uint64_t line;   // the line it stopped on
 };
 
 TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
   const std::string atBoundary = std::string(block - 4, 'x') + "\na+\n";  // one whole block
   const std::string longLine(2 * block + 5, 'y');
   const std::vector<FailedRead> cases = {
-      {"at once", {}, ""},
-      {"inside the first line", {"a=b"}, ""},
+      {"at once", {}, "", 1},
+      {"inside the first line", {"a=b"}, "", 1},
       {"after a line feed at a block boundary",
        {atBoundary},
-       expected(std::string(block - 4, 'x'), true) + expected("a+", false)},
-      {"inside a long line", {"a=b\n", longLine}, expected("a=b", true)},
+       expected(std::string(block - 4, 'x'), true) + expected("a+", false),
+       3},
+      {"inside a long line", {"a=b\n", longLine}, expected("a=b", true), 2},
       {"inside a line after a few bytes a read",
        {"a", "=", "b", "\n", "c", "+"},
-       expected("a=b", true)},
+       expected("a=b", true),
+       2},
   };
   for (const FailedRead& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,6 +213,7 @@ TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
     const driver::Outcome outcome = driver::writeLines(input, out.file(), driver::inLanguage);
     EXPECT_EQ(outcome.kind, driver::Outcome::Kind::readFailed);
     EXPECT_EQ(outcome.error, EIO);
+    EXPECT_EQ(outcome.line, c.line);
     EXPECT_TRUE(out.written() == c.written);
   }
 }

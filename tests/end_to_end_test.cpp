@@ -67,12 +67,13 @@ class WorkingDirectory {
   // Runs recognize here; redirect says where its standard output goes, and
   // prefix is shell text right before the executable: a command of its own
   // ending in ";", or a command that runs it. A run that has not ended after
-  // a minute is stopped, so that a program that waits for ever fails the
-  // test instead of holding the whole test run.
+  // a minute is stopped, and one that writes more than 512 MiB ends there, so
+  // that a program that waits or writes for ever fails the test instead of
+  // holding the whole test run or filling the disk.
   [[nodiscard]] Outcome run(const std::string& redirect = "> stdout",
                             const std::string& prefix = "") const {
     const std::string command =
-        "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; " + prefix +
+        "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 1048576; " + prefix +
         " timeout -k 5 60 " RECOGNIZE_EMULATOR "'" RECOGNIZE_EXECUTABLE "' 2> stderr " + redirect;
     // A pipe whose reader has gone must end the program the default way.
     std::signal(SIGPIPE, SIG_DFL);
@@ -341,6 +342,19 @@ TEST(Output, FailedWritesAreReported) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.pauseLog, "ran\n");
   }
+}
+
+TEST(Output, AFailedEchoEndsTheRunBeforeItsLineIsDecided) {
+  if (sanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+  }
+  // Deciding these groups would need more memory than the limit leaves.
+  const WorkingDirectory directory;
+  writeFile(directory.path() / "input.txt", std::string(std::size_t{32} << 20, '('));
+  const Outcome run = directory.run("> /dev/full", smallAddressSpace);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "recognize: cannot write standard output: No space left on device\n");
+  EXPECT_EQ(run.pauseLog, "ran\n");
 }
 
 TEST(Output, ReaderThatLeavesEarlyEndsTheRunQuietly) {

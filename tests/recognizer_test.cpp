@@ -150,6 +150,7 @@ TEST(Tokens, MatchAndLeaveTheCursor) {
       {"digit", digit, "\xb9", 0, false, 0},
       {"unaryOperator", unaryOperator, "\xab", 0, false, 0},
       // The bytes right outside the ranges: first, and right after a short run.
+      {"letter", letter, "az", 0, true, 1},
       {"letter", letter, "z{", 1, false, 1},
       {"letter", letter, "{", 0, false, 0},
       {"letter", letter, "`a", 0, false, 0},
@@ -231,6 +232,41 @@ TEST(Phrases, PrimaryStartsAnywhereOnTheLine) {
   setLine("(a=b)+c", 0);
   EXPECT_TRUE(recognizer::expression());
   EXPECT_EQ(recognizer::cursor, 7U);
+}
+
+TEST_P(BothGroupStrategies, PrimaryAgainElsewhereOnTheSameLine) {
+  // Once some groups of the line are decided, a caller may place the cursor
+  // on another group of the same line, before or after them.
+  setLine("(a)+(b*(c))+(d)");
+  struct Step {
+    std::size_t start;
+    std::size_t end;
+  };
+  for (const Step step : {Step{0, 3}, Step{12, 15}, Step{4, 11}, Step{7, 10}, Step{0, 3}}) {
+    recognizer::cursor = step.start;
+    EXPECT_TRUE(recognizer::primary()) << "from " << step.start;
+    EXPECT_EQ(recognizer::cursor, step.end) << "from " << step.start;
+  }
+}
+
+TEST_P(BothGroupStrategies, EveryByteInEveryPlaceAgreesWithTheReference) {
+  // A byte the grammar does not name matches nothing, wherever it stands.
+  const std::vector<std::pair<std::string, std::string>> places = {
+      {"", ""},   {"a", ""},  {"", "a"}, {"a", "a"},  {"1", "5"},
+      {"(", ")"}, {"a=", ""}, {"-", ""}, {"a+", "b"}, {"(a", ")"}};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (const auto& [before, after] : places) {
+      const std::string line = before + std::string(1, static_cast<char>(byte)) + after;
+      const reference::Outcome expected = reference::recognize(line);
+      setLine(line);
+      const bool matched = recognizer::assignment();
+      ASSERT_EQ(matched, expected.matched) << "byte " << byte << " in \"" << line << '"';
+      if (matched) {
+        ASSERT_EQ(recognizer::cursor, expected.cursor)
+            << "byte " << byte << " in \"" << line << '"';
+      }
+    }
+  }
 }
 
 // The reference is the definition the fast recognizer is held to, so first

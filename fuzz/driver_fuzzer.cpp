@@ -1,6 +1,7 @@
 // One file content per input: the line loop must write exactly an echo and a
 // verdict for every line of the content, and nothing else, whether the
 // content comes whole or a few bytes a read, as from a pipe.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,20 +22,23 @@ namespace {
 
 std::string run(const std::string& content, std::size_t chunk) {
   driver::ContentInput in(content, chunk);
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&buffer, &size);
+  // Room for an echo and a verdict of every line and no more, so that a loop
+  // that writes too much fails here, and one that writes without end does
+  // not take all the memory first.
+  const auto lines = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+  std::string written(lines * 62 + content.size() * 2 + 1, '\0');
+  std::FILE* out = fmemopen(written.data(), written.size(), "w");
   if (out == nullptr) {
-    std::perror("open_memstream");
+    std::perror("fmemopen");
     std::abort();
   }
   const driver::Outcome outcome = driver::writeLines(in, out, driver::inLanguage);
+  const long size = std::ftell(out);
   std::fclose(out);
-  std::string written(buffer, size);
-  std::free(buffer);
   if (outcome.kind != driver::Outcome::Kind::complete) {
     fail("the line loop did not complete", outcome.line);
   }
+  written.resize(static_cast<std::size_t>(size));
   return written;
 }
 

@@ -2,6 +2,9 @@
 // that cross the boundaries of the blocks the content is read in, reads that
 // give a few bytes at a time, and reads that fail.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -22,6 +25,20 @@ namespace {
 
 constexpr std::size_t block = std::size_t{1} << 20;  // the loop's read size
 
+// The outputs here take some MiB. A loop that wrote without end would fill
+// the disk before the test's deadline, so where the host can limit the size
+// of a program's files it ends at 256 MiB.
+void limitOutputSize() {
+#ifndef _WIN32
+  constexpr rlim_t most = rlim_t{256} << 20;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur > most) {
+    limit.rlim_cur = most;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+#endif
+}
+
 // A temporary file as the loop's output, read back whole. Made in the temp
 // folder by name: Windows' tmpfile makes its file in the root of the drive,
 // which a user may not write to. The name is random, as test programs run
@@ -33,6 +50,7 @@ class Output {
               ("recognize-driver-test-" + std::to_string(std::random_device{}()) + "-" +
                std::to_string(++made))),
         file_(std::fopen(path_.string().c_str(), "w+b")) {
+    limitOutputSize();
     EXPECT_NE(file_, nullptr);
   }
   ~Output() {

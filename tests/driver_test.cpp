@@ -27,10 +27,10 @@ constexpr std::size_t block = std::size_t{1} << 20;  // the loop's read size
 
 // The outputs here take some MiB. A loop that wrote without end would fill
 // the disk before the test's deadline, so where the host can limit the size
-// of a program's files it ends at 256 MiB.
+// of a program's files it ends at 64 MiB.
 void limitOutputSize() {
 #ifndef _WIN32
-  constexpr rlim_t most = rlim_t{256} << 20;
+  constexpr rlim_t most = rlim_t{64} << 20;
   rlimit limit{};
   if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur > most) {
     limit.rlim_cur = most;

@@ -67,13 +67,13 @@ class WorkingDirectory {
   // Runs recognize here; redirect says where its standard output goes, and
   // prefix is shell text right before the executable: a command of its own
   // ending in ";", or a command that runs it. A run that has not ended after
-  // a minute is stopped, and one that writes more than 512 MiB ends there, so
+  // a minute is stopped, and one that writes more than 128 MiB ends there, so
   // that a program that waits or writes for ever fails the test instead of
   // holding the whole test run or filling the disk.
   [[nodiscard]] Outcome run(const std::string& redirect = "> stdout",
                             const std::string& prefix = "") const {
     const std::string command =
-        "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 1048576; " + prefix +
+        "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; " + prefix +
         " timeout -k 5 60 " RECOGNIZE_EMULATOR "'" RECOGNIZE_EXECUTABLE "' 2> stderr " + redirect;
     // A pipe whose reader has gone must end the program the default way.
     std::signal(SIGPIPE, SIG_DFL);

@@ -64,6 +64,14 @@ class WorkingDirectory {
 
   [[nodiscard]] const fs::path& path() const { return path_; }
 
+  // Runs a copy of recognize kept here, for a user who may not reach the
+  // build tree.
+  void copyProgramHere() {
+    const fs::path copy = path_ / "bin" / "recognize";
+    fs::copy_file(RECOGNIZE_EXECUTABLE, copy);
+    program_ = copy.string();
+  }
+
   // Runs recognize here; redirect says where its standard output goes, and
   // prefix is shell text right before the executable: a command of its own
   // ending in ";", or a command that runs it. A run that has not ended after
@@ -74,7 +82,7 @@ class WorkingDirectory {
                             const std::string& prefix = "") const {
     const std::string command =
         "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; " + prefix +
-        " timeout -k 5 60 " RECOGNIZE_EMULATOR "'" RECOGNIZE_EXECUTABLE "' 2> stderr " + redirect;
+        " timeout -k 5 60 " RECOGNIZE_EMULATOR "'" + program_ + "' 2> stderr " + redirect;
     // A pipe whose reader has gone must end the program the default way.
     std::signal(SIGPIPE, SIG_DFL);
     const int wait = std::system(command.c_str());
@@ -88,6 +96,7 @@ class WorkingDirectory {
 
  private:
   fs::path path_;
+  std::string program_ = RECOGNIZE_EXECUTABLE;
 };
 
 // One folder per case: its input.txt (a file, a folder, or none at all), the
@@ -129,7 +138,7 @@ std::string verdicts(const std::string& line, bool accepted) {
 }
 
 TEST(Input, UnreadableFileCannotBeOpened) {
-  const WorkingDirectory directory;
+  WorkingDirectory directory;
   writeFile(directory.path() / "input.txt", "a\n");
   fs::permissions(directory.path() / "input.txt", fs::perms::none);
   std::string asUser;
@@ -139,6 +148,7 @@ TEST(Input, UnreadableFileCannotBeOpened) {
       GTEST_SKIP() << "running as root without setpriv";
     }
     fs::permissions(directory.path(), fs::perms::all);
+    directory.copyProgramHere();
     asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
   }
   const Outcome run = directory.run("> stdout", asUser);

@@ -256,7 +256,8 @@ TEST_P(BothGroupStrategies, EveryByteInEveryPlaceAgreesWithTheReference) {
       {"(", ")"}, {"a=", ""}, {"-", ""}, {"a+", "b"}, {"(a", ")"}};
   for (int byte = 0; byte < 256; ++byte) {
     for (const auto& [before, after] : places) {
-      const std::string line = before + std::string(1, static_cast<char>(byte)) + after;
+      std::string line = before;
+      line.append(1, static_cast<char>(byte)).append(after);
       const reference::Outcome expected = reference::recognize(line);
       setLine(line);
       const bool matched = recognizer::assignment();

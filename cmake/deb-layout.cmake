@@ -72,30 +72,18 @@ file(WRITE "${doc}/copyright"
 file(REMOVE "${doc}/LICENSE")
 
 # The date of a version, 2026-12-22, as Debian's changelog has it:
-# Tue, 22 Dec 2026 00:00:00 +0000.
+# Tue, 22 Dec 2026 00:00:00 +0000, which is date's -R format.
+find_program(date_program date REQUIRED)
 function(debian_date iso out)
-  if(NOT iso MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+  if(NOT iso MATCHES "^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
     message(FATAL_ERROR "CHANGELOG.md: \"${iso}\" is no date of the form 2026-12-22")
   endif()
-  set(year ${CMAKE_MATCH_1})
-  set(day_text ${CMAKE_MATCH_3})
-  string(REGEX REPLACE "^0" "" month "${CMAKE_MATCH_2}")
-  string(REGEX REPLACE "^0" "" day "${day_text}")
-  # Zeller's congruence, with January and February as months 13 and 14 of
-  # the year before: 0 is a Saturday.
-  set(m ${month})
-  set(y ${year})
-  if(m LESS 3)
-    math(EXPR m "${m} + 12")
-    math(EXPR y "${y} - 1")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C "${date_program}" -u -R -d "${iso}"
+                  OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "CHANGELOG.md: \"${iso}\" is no date: ${status}")
   endif()
-  math(EXPR weekday "(${day} + (13 * (${m} + 1)) / 5 + ${y} + ${y} / 4 - ${y} / 100 + ${y} / 400) % 7")
-  set(weekdays Sat Sun Mon Tue Wed Thu Fri)
-  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-  list(GET weekdays ${weekday} weekday_name)
-  math(EXPR month_index "${month} - 1")
-  list(GET months ${month_index} month_name)
-  set(${out} "${weekday_name}, ${day_text} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+  set(${out} "${date}" PARENT_SCOPE)
 endfunction()
 
 # The changelog: every "## VERSION (DATE)" of CHANGELOG.md is an entry, every

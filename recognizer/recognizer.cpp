@@ -31,6 +31,11 @@ namespace {
 // from tableFirst on: one record for each "(" there, in the order of the line.
 template <typename Position>
 struct DecidedGroup {
+  // Left undefined: every record is written before it is read, and a table
+  // as large as the line need not be cleared first.
+  DecidedGroup() {}  // NOLINT(modernize-use-equals-default,cppcoreguidelines-pro-type-member-init)
+  DecidedGroup(Position end, Position next) : end(end), next(next) {}
+
   Position end;   // where the cursor stands after its ")", or 0 when it does not match
   Position next;  // the record of the first "(" after that ")"
 };
@@ -56,7 +61,11 @@ const unsigned char* lineBytes() {
   return reinterpret_cast<const unsigned char*>(inputLine.data());
 }
 
-RECOGNIZER_INLINE bool atEnd() { return cursor == inputLine.size(); }
+// Reads the byte first: it is NUL at the end, so the length is seldom needed,
+// and the next procedure reads the same byte.
+RECOGNIZER_INLINE bool atEnd() {
+  return characterAt(cursor) == 0 && cursor == inputLine.size();
+}
 
 // Takes the terminal c at the cursor. NUL is no terminal, so the end of the
 // line never matches.
@@ -99,14 +108,70 @@ void startLine() {
 
 namespace {
 
-template <unsigned char low, unsigned char high>
-RECOGNIZER_INLINE bool inRange(unsigned char c) {
-  return static_cast<unsigned char>(c - low) <= high - low;
+// What each byte can stand for, one bit for each test the rules make, as in
+// the character table of a C library's <ctype.h>: a test is one load and one
+// bit. A byte of 0x80 or above, NUL and every byte the grammar does not name
+// have no bit.
+enum ByteClass : unsigned char {
+  letterByte = 1U << 0U,          // "a" to "z"
+  digitByte = 1U << 1U,           // "0" to "9"
+  prefixByte = 1U << 2U,          // "+" "-" "!"
+  additiveByte = 1U << 3U,        // "+" "-"
+  multiplicativeByte = 1U << 4U,  // "*" "/"
+  powerByte = 1U << 5U,           // "^"
+};
+
+struct ByteClasses {
+  unsigned char of[256];
+};
+
+constexpr ByteClasses byteClasses = [] {
+  ByteClasses table{};
+  for (unsigned c = 'a'; c <= 'z'; ++c) {
+    table.of[c] |= letterByte;
+  }
+  for (unsigned c = '0'; c <= '9'; ++c) {
+    table.of[c] |= digitByte;
+  }
+  table.of[static_cast<unsigned char>('+')] |= prefixByte | additiveByte;
+  table.of[static_cast<unsigned char>('-')] |= prefixByte | additiveByte;
+  table.of[static_cast<unsigned char>('!')] |= prefixByte;
+  table.of[static_cast<unsigned char>('*')] |= multiplicativeByte;
+  table.of[static_cast<unsigned char>('/')] |= multiplicativeByte;
+  table.of[static_cast<unsigned char>('^')] |= powerByte;
+  return table;
+}();
+
+template <unsigned char classes>
+RECOGNIZER_INLINE bool is(unsigned char c) {
+  return (byteClasses.of[c] & classes) != 0;
 }
+
+// Takes a byte of the classes at the cursor.
+template <unsigned char classes>
+RECOGNIZER_INLINE bool acceptAny() {
+  if (!is<classes>(characterAt(cursor))) {
+    return false;
+  }
+  ++cursor;
+  return true;
+}
+
+// The bytes of a run, as a class and as a range.
+struct Letters {
+  static constexpr unsigned char bit = letterByte;
+  static constexpr unsigned char low = 'a';
+  static constexpr unsigned char high = 'z';
+};
+struct Digits {
+  static constexpr unsigned char bit = digitByte;
+  static constexpr unsigned char low = '0';
+  static constexpr unsigned char high = '9';
+};
 
 // The rest of a run that has gone on for sixteen bytes: eight bytes a test,
 // two tests a step, within the line.
-template <unsigned char low, unsigned char high>
+template <typename Run>
 RECOGNIZER_NOINLINE std::size_t endOfLongRun(std::size_t index) {
   const unsigned char* const line = lineBytes();
   const std::size_t length = inputLine.size();
@@ -114,8 +179,8 @@ RECOGNIZER_NOINLINE std::size_t endOfLongRun(std::size_t index) {
   constexpr std::uint64_t highBits = ones * 0x80;
   // On the low seven bits of a byte, adding these sets the high bit exactly
   // when the byte is at least low, or above high.
-  constexpr std::uint64_t reachesLow = ones * (0x80U - low);
-  constexpr std::uint64_t passesHigh = ones * (0x80U - high - 1U);
+  constexpr std::uint64_t reachesLow = ones * (0x80U - Run::low);
+  constexpr std::uint64_t passesHigh = ones * (0x80U - Run::high - 1U);
   const auto outside = [](std::uint64_t word) {
     const std::uint64_t lowBits = word & ~highBits;
     return ((~(lowBits + reachesLow) | (lowBits + passesHigh) | word) & highBits) != 0;
@@ -128,63 +193,44 @@ RECOGNIZER_NOINLINE std::size_t endOfLongRun(std::size_t index) {
     }
     index += sizeof words;
   }
-  while (inRange<low, high>(line[index])) {
+  while (is<Run::bit>(line[index])) {
     ++index;
   }
   return index;
 }
 
-// Where the run of bytes from low to high that starts at index ends. No test
-// for the end of the line: the NUL after it ends every run. Long identifiers
-// and numbers spend their time here, so past the first bytes it tests sixteen
-// at a time; and it counts on a local index, since the bytes of the line may
-// alias the shared cursor and a loop on it would store per byte.
-template <unsigned char low, unsigned char high>
+// Where the run that starts at index ends. No test for the end of the line:
+// the NUL after it ends every run. Long identifiers and numbers spend their
+// time in endOfLongRun; and this counts on a local index, since the bytes of
+// the line may alias the shared cursor and a loop on it would store per byte.
+template <typename Run>
 RECOGNIZER_INLINE std::size_t endOfRun(std::size_t index) {
-  const unsigned char* const line = lineBytes();
-  // Most runs are short: single bytes first.
-  for (const std::size_t stop = index + 16; index < stop; ++index) {
-    if (!inRange<low, high>(line[index])) {
-      return index;
+  const unsigned char* const line = lineBytes() + index;
+  // Most runs are short: single bytes first, with offsets the compiler can
+  // fold into the loads.
+  for (std::size_t offset = 0; offset < 16; ++offset) {
+    if (!is<Run::bit>(line[offset])) {
+      return index + offset;
     }
   }
-  return endOfLongRun<low, high>(index);
+  return endOfLongRun<Run>(index + 16);
 }
 
 }  // namespace
 
 // letter = "a" | "b" | ... | "z"
-bool letter() {
-  if (!inRange<'a', 'z'>(characterAt(cursor))) {
-    return false;
-  }
-  ++cursor;
-  return true;
-}
+bool letter() { return acceptAny<letterByte>(); }
 
 // digit = "0" | "1" | ... | "9"
-bool digit() {
-  if (!inRange<'0', '9'>(characterAt(cursor))) {
-    return false;
-  }
-  ++cursor;
-  return true;
-}
+bool digit() { return acceptAny<digitByte>(); }
 
 // unaryOperator = "+" | "-" | "!"
-bool unaryOperator() {
-  const unsigned char c = characterAt(cursor);
-  if (c != '+' && c != '-' && c != '!') {
-    return false;
-  }
-  ++cursor;
-  return true;
-}
+bool unaryOperator() { return acceptAny<prefixByte>(); }
 
 // identifier = letter { letter } | <end of line>
 bool identifier() {
   if (letter()) {
-    cursor = endOfRun<'a', 'z'>(cursor);  // { letter }
+    cursor = endOfRun<Letters>(cursor);  // { letter }
     return true;
   }
   return atEnd();
@@ -195,7 +241,7 @@ bool integer() {
   if (!digit()) {
     return false;
   }
-  cursor = endOfRun<'0', '9'>(cursor);  // { digit }
+  cursor = endOfRun<Digits>(cursor);  // { digit }
   return true;
 }
 
@@ -225,9 +271,9 @@ RECOGNIZER_INLINE bool chain() {
   }
 }
 
-RECOGNIZER_INLINE bool additiveOperator() { return accept('+') || accept('-'); }
-RECOGNIZER_INLINE bool multiplicativeOperator() { return accept('*') || accept('/'); }
-RECOGNIZER_INLINE bool powerOperator() { return accept('^'); }
+RECOGNIZER_INLINE bool additiveOperator() { return acceptAny<additiveByte>(); }
+RECOGNIZER_INLINE bool multiplicativeOperator() { return acceptAny<multiplicativeByte>(); }
+RECOGNIZER_INLINE bool powerOperator() { return acceptAny<powerByte>(); }
 
 RECOGNIZER_INLINE bool group();
 
@@ -236,12 +282,16 @@ RECOGNIZER_INLINE bool group();
 // assignment = identifier "=" expression | expression
 // (Flattened: the rules below become one function with no call per token;
 // a group, kept out of line, is the only call left.)
+// A token that fails leaves the cursor where it was, so only what has moved it
+// is undone: a store to the cursor makes every byte read so far stale.
 RECOGNIZER_FLATTEN bool assignment() {
   const std::size_t start = cursor;
-  if (identifier() && accept('=') && !atEnd() && expression()) {
-    return true;
+  if (identifier()) {
+    if (accept('=') && !atEnd() && expression()) {
+      return true;
+    }
+    cursor = start;
   }
-  cursor = start;
   return expression();
 }
 
@@ -257,16 +307,18 @@ bool factor() { return chain<primary, powerOperator>(); }
 // primary = identifier | integer | unaryOperator identifier
 //         | unaryOperator integer | "(" assignment ")"
 bool primary() {
-  const std::size_t start = cursor;
   if (identifier() || integer()) {
     return true;
   }
-  // A failed identifier leaves the cursor after the operator, as a fresh
-  // unaryOperator would.
-  if (unaryOperator() && (identifier() || integer())) {
-    return true;
+  const std::size_t start = cursor;
+  if (unaryOperator()) {
+    // A failed identifier leaves the cursor after the operator, as a fresh
+    // unaryOperator would.
+    if (identifier() || integer()) {
+      return true;
+    }
+    cursor = start;
   }
-  cursor = start;
   return group();
 }
 
@@ -300,7 +352,7 @@ RECOGNIZER_INLINE bool decidedGroup(const std::vector<DecidedGroup<Position>>& t
     return false;
   }
   const DecidedGroup<Position> group = table[i];
-  if (group.end == 0 || group.end > inputLine.size()) {
+  if (group.end == 0) {
     return false;
   }
   cursor = hintFrom = group.end;

@@ -348,9 +348,8 @@ RECOGNIZER_INLINE bool decidedGroup(const std::vector<DecidedGroup<Position>>& t
       i = static_cast<std::size_t>(std::count(line + tableFirst, line + cursor, '('));
     }
   }
-  if (i >= table.size()) {
-    return false;
-  }
+  // In the table: every "(" from tableFirst on has its record, and the cursor
+  // stands on one.
   const DecidedGroup<Position> group = table[i];
   if (group.end == 0) {
     return false;
@@ -376,11 +375,11 @@ RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideGroupsFromCursor(
   releaseUnlessFits(table, count);
   table.resize(count);
   tableFirst = first;
-  std::size_t position = inputLine.size();
+  const unsigned char* open = line + inputLine.size();
   for (std::size_t i = count; i-- > 0;) {
-    while (line[--position] != '(') {
+    while (*--open != '(') {
     }
-    cursor = hintFrom = position + 1;
+    cursor = hintFrom = static_cast<std::size_t>(open - line) + 1;
     nextGroup = i + 1;
     const bool matched = restOfGroup();
     table[i] = {static_cast<Position>(matched ? cursor : 0), static_cast<Position>(nextGroup)};

@@ -337,6 +337,26 @@ namespace {
 // What follows the "(" of a group: (cursor before the end) assignment ")".
 RECOGNIZER_INLINE bool restOfGroup() { return !atEnd() && assignment() && accept(')'); }
 
+// How many "(" there are from from to to: eight bytes a step, as the count
+// sizes the table of a deep line.
+std::size_t countOpenings(const unsigned char* from, const unsigned char* to) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t lowBits = ones * 0x7F;
+  std::size_t count = 0;
+  for (; to - from >= 8; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    const std::uint64_t x = word ^ (ones * '(');  // a "(" is now a zero byte
+    // The high bit of each zero byte, and of no other.
+    const std::uint64_t zeros = ~(((x & lowBits) + lowBits) | x) & ~lowBits;
+    count += static_cast<std::size_t>(((zeros >> 7U) * ones) >> 56U);
+  }
+  for (; from != to; ++from) {
+    count += *from == '(' ? 1 : 0;
+  }
+  return count;
+}
+
 // The outcome of the group at the cursor, at or after tableFirst, from table.
 template <typename Position>
 RECOGNIZER_INLINE bool decidedGroup(const std::vector<DecidedGroup<Position>>& table) {
@@ -345,7 +365,7 @@ RECOGNIZER_INLINE bool decidedGroup(const std::vector<DecidedGroup<Position>>& t
     const unsigned char* const line = lineBytes();
     if (cursor < hintFrom || std::memchr(line + hintFrom, '(', cursor - hintFrom) != nullptr) {
       // Only a caller that placed the cursor by hand gets here.
-      i = static_cast<std::size_t>(std::count(line + tableFirst, line + cursor, '('));
+      i = countOpenings(line + tableFirst, line + cursor);
     }
   }
   // In the table: every "(" from tableFirst on has its record, and the cursor
@@ -367,8 +387,7 @@ RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideGroupsFromCursor(
     std::vector<DecidedGroup<Position>>& table) {
   const std::size_t first = cursor;
   const unsigned char* const line = lineBytes();
-  const auto count =
-      static_cast<std::size_t>(std::count(line + first, line + inputLine.size(), '('));
+  const std::size_t count = countOpenings(line + first, line + inputLine.size());
   tableFirst = noTable;
   releaseUnlessFits(narrowTable, 0);
   releaseUnlessFits(wideTable, 0);

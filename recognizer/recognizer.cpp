@@ -63,9 +63,7 @@ const unsigned char* lineBytes() {
 
 // Reads the byte first: it is NUL at the end, so the length is seldom needed,
 // and the next procedure reads the same byte.
-RECOGNIZER_INLINE bool atEnd() {
-  return characterAt(cursor) == 0 && cursor == inputLine.size();
-}
+RECOGNIZER_INLINE bool atEnd() { return characterAt(cursor) == 0 && cursor == inputLine.size(); }
 
 // Takes the terminal c at the cursor. NUL is no terminal, so the end of the
 // line never matches.

@@ -12,10 +12,12 @@
 #define RECOGNIZER_FLATTEN [[gnu::flatten]]
 #define RECOGNIZER_NOINLINE [[gnu::noinline]]
 #define RECOGNIZER_INLINE [[gnu::always_inline]] inline
+#define RECOGNIZER_PURE [[gnu::pure]]
 #else
 #define RECOGNIZER_FLATTEN
 #define RECOGNIZER_NOINLINE
 #define RECOGNIZER_INLINE inline
+#define RECOGNIZER_PURE
 #endif
 
 namespace recognizer {
@@ -168,9 +170,10 @@ struct Digits {
 };
 
 // The rest of a run that has gone on for sixteen bytes: eight bytes a test,
-// two tests a step, within the line.
+// two tests a step, within the line. Pure, so that the line need not be read
+// again after a call to it.
 template <typename Run>
-RECOGNIZER_NOINLINE std::size_t endOfLongRun(std::size_t index) {
+RECOGNIZER_NOINLINE RECOGNIZER_PURE std::size_t endOfLongRun(std::size_t index) {
   const unsigned char* const line = lineBytes();
   const std::size_t length = inputLine.size();
   constexpr std::uint64_t ones = 0x0101010101010101;

@@ -363,11 +363,12 @@ template <typename Position>
 RECOGNIZER_INLINE bool decidedGroup(const std::vector<DecidedGroup<Position>>& table) {
   std::size_t i = nextGroup;
   if (cursor != hintFrom) {
+    // Groups decided by nested calls since, and a caller that placed the
+    // cursor by hand, leave the hint behind. Counting on from it reads each
+    // byte once; only a cursor placed back needs the count from the start.
     const unsigned char* const line = lineBytes();
-    if (cursor < hintFrom || std::memchr(line + hintFrom, '(', cursor - hintFrom) != nullptr) {
-      // Only a caller that placed the cursor by hand gets here.
-      i = countOpenings(line + tableFirst, line + cursor);
-    }
+    i = cursor > hintFrom ? nextGroup + countOpenings(line + hintFrom, line + cursor)
+                          : countOpenings(line + tableFirst, line + cursor);
   }
   // In the table: every "(" from tableFirst on has its record, and the cursor
   // stands on one.
@@ -410,26 +411,29 @@ RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideGroupsFromCursor(
 }
 
 RECOGNIZER_INLINE bool group() {
-  if (!accept('(')) {
+  if (characterAt(cursor) != '(') {
     return false;
   }
-  --cursor;
+  // Nested while the depth allows, even where the table has decided the
+  // group already: a group is reached at most once by nested calls and once
+  // from the table, and the depth is tested once.
+  const std::size_t depth = groupDepth;
+  if (depth < nestedGroupLimit) {
+    const std::size_t start = cursor;
+    ++cursor;
+    groupDepth = depth + 1;
+    const bool matched = restOfGroup();
+    groupDepth = depth;
+    if (!matched) {
+      cursor = start;
+    }
+    return matched;
+  }
   if (cursor >= tableFirst) {
     return tableIsWide ? decidedGroup(wideTable) : decidedGroup(narrowTable);
   }
-  if (groupDepth >= nestedGroupLimit) {
-    tableIsWide = inputLine.size() > std::numeric_limits<std::uint32_t>::max();
-    return tableIsWide ? decideGroupsFromCursor(wideTable) : decideGroupsFromCursor(narrowTable);
-  }
-  const std::size_t start = cursor;
-  ++cursor;
-  ++groupDepth;
-  const bool matched = restOfGroup();
-  --groupDepth;
-  if (!matched) {
-    cursor = start;
-  }
-  return matched;
+  tableIsWide = inputLine.size() > std::numeric_limits<std::uint32_t>::max();
+  return tableIsWide ? decideGroupsFromCursor(wideTable) : decideGroupsFromCursor(narrowTable);
 }
 
 }  // namespace

@@ -221,15 +221,34 @@ TEST(Input, AReadErrorIsNoEndOfFile) {
   }
 }
 
+struct DescriptorZero {
+  const char* what;
+  bool directory;  // input.txt is a directory, not a file of two lines
+  std::string out;
+  int status;
+};
+
 TEST(Input, OpensAsDescriptorZero) {
-  // With standard input closed, input.txt is opened as descriptor 0.
-  const WorkingDirectory directory;
-  writeFile(directory.path() / "input.txt", "a=b\na+");
-  const Outcome run = directory.run("> stdout <&-");
-  EXPECT_EQ(run.out, verdicts("a=b", true) + verdicts("a+", false) + pauseMarker);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.pauseLog, "ran\n");
+  // With standard input closed, input.txt is opened as descriptor 0, which
+  // must count as open, and be refused as well when it is a directory.
+  const std::vector<DescriptorZero> cases = {
+      {"file", false, verdicts("a=b", true) + verdicts("a+", false), 0},
+      {"directory", true, "Unable to open input.txt\n", 1},
+  };
+  for (const DescriptorZero& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WorkingDirectory directory;
+    if (c.directory) {
+      fs::create_directory(directory.path() / "input.txt");
+    } else {
+      writeFile(directory.path() / "input.txt", "a=b\na+");
+    }
+    const Outcome run = directory.run("> stdout <&-");
+    EXPECT_EQ(run.out, c.out + pauseMarker);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.pauseLog, "ran\n");
+  }
 }
 
 struct LineTooLarge {

@@ -29,8 +29,7 @@ std::size_t nestedGroupLimit = 64;
 namespace {
 
 // ---------------------------------------------------------------------------
-// Groups decided without nesting (see the end of this file), for the line
-// from tableFirst on: one record for each "(" there, in the order of the line.
+// Groups decided without nesting (see the end of this file).
 template <typename Position>
 struct DecidedGroup {
   // Left undefined: every record is written before it is read, and a table
@@ -42,19 +41,29 @@ struct DecidedGroup {
   Position next;  // the record of the first "(" after that ")"
 };
 
-// 32-bit records, 8 bytes a "(", for every line shorter than 4 GiB.
-std::vector<DecidedGroup<std::uint32_t>> narrowTable;
-std::vector<DecidedGroup<std::uint64_t>> wideTable;
-bool tableIsWide = false;
-
 constexpr std::size_t noTable = std::numeric_limits<std::size_t>::max();
-std::size_t tableFirst = noTable;
+
+// The line from first on: one record for each "(" there, in the order of the
+// line. A line has at most one table, of one of the two widths.
+template <typename Position>
+struct GroupTable {
+  std::vector<DecidedGroup<Position>> records;
+  std::size_t first = noTable;
+};
+
+// 32-bit records, 8 bytes a "(", for every line shorter than 4 GiB.
+GroupTable<std::uint32_t> narrowTable;
+GroupTable<std::uint64_t> wideTable;
 
 // The record of the first "(" at or after hintFrom. Only a matched group moves
 // the cursor past a "(", and a group from the table moves the hint along, so
 // the parse finds its groups without a search; a lookup still checks the hint.
 std::size_t nextGroup = 0;
 std::size_t hintFrom = 0;
+
+// Where the table of the line begins, of either width; noTable when the line
+// has none.
+std::size_t tableFirst = noTable;
 
 // Groups being decided by nested calls right now.
 std::size_t groupDepth = 0;
@@ -97,9 +106,9 @@ unsigned char characterAt(std::size_t index) {
 void startLine() {
   groupDepth = 0;
   if (tableFirst != noTable) {
-    tableFirst = noTable;
-    releaseUnlessFits(narrowTable, 0);
-    releaseUnlessFits(wideTable, 0);
+    tableFirst = narrowTable.first = wideTable.first = noTable;
+    releaseUnlessFits(narrowTable.records, 0);
+    releaseUnlessFits(wideTable.records, 0);
   }
 }
 
@@ -358,9 +367,9 @@ std::size_t countOpenings(const unsigned char* from, const unsigned char* to) {
   return count;
 }
 
-// The outcome of the group at the cursor, at or after tableFirst, from table.
+// The outcome of the group at the cursor, at or after table.first.
 template <typename Position>
-RECOGNIZER_INLINE bool decidedGroup(const std::vector<DecidedGroup<Position>>& table) {
+RECOGNIZER_INLINE bool decidedGroup(const GroupTable<Position>& table) {
   std::size_t i = nextGroup;
   if (cursor != hintFrom) {
     // Groups decided by nested calls since, and a caller that placed the
@@ -368,11 +377,11 @@ RECOGNIZER_INLINE bool decidedGroup(const std::vector<DecidedGroup<Position>>& t
     // byte once; only a cursor placed back needs the count from the start.
     const unsigned char* const line = lineBytes();
     i = cursor > hintFrom ? nextGroup + countOpenings(line + hintFrom, line + cursor)
-                          : countOpenings(line + tableFirst, line + cursor);
+                          : countOpenings(line + table.first, line + cursor);
   }
-  // In the table: every "(" from tableFirst on has its record, and the cursor
-  // stands on one.
-  const DecidedGroup<Position> group = table[i];
+  // In the table: every "(" from table.first on has its record, and the
+  // cursor stands on one.
+  const DecidedGroup<Position> group = table.records[i];
   if (group.end == 0) {
     return false;
   }
@@ -385,17 +394,17 @@ RECOGNIZER_INLINE bool decidedGroup(const std::vector<DecidedGroup<Position>>& t
 // into table, and then the group at the cursor from it. Flattened, so that
 // each group costs no call.
 template <typename Position>
-RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideGroupsFromCursor(
-    std::vector<DecidedGroup<Position>>& table) {
+RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideGroupsFromCursor(GroupTable<Position>& table) {
   const std::size_t first = cursor;
   const unsigned char* const line = lineBytes();
   const std::size_t count = countOpenings(line + first, line + inputLine.size());
-  tableFirst = noTable;
-  releaseUnlessFits(narrowTable, 0);
-  releaseUnlessFits(wideTable, 0);
-  releaseUnlessFits(table, count);
-  table.resize(count);
-  tableFirst = first;
+  tableFirst = narrowTable.first = wideTable.first = noTable;
+  releaseUnlessFits(narrowTable.records, 0);
+  releaseUnlessFits(wideTable.records, 0);
+  std::vector<DecidedGroup<Position>>& records = table.records;
+  releaseUnlessFits(records, count);
+  records.resize(count);
+  tableFirst = table.first = first;
   const unsigned char* open = line + inputLine.size();
   for (std::size_t i = count; i-- > 0;) {
     while (*--open != '(') {
@@ -403,7 +412,7 @@ RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideGroupsFromCursor(
     cursor = hintFrom = static_cast<std::size_t>(open - line) + 1;
     nextGroup = i + 1;
     const bool matched = restOfGroup();
-    table[i] = {static_cast<Position>(matched ? cursor : 0), static_cast<Position>(nextGroup)};
+    records[i] = {static_cast<Position>(matched ? cursor : 0), static_cast<Position>(nextGroup)};
   }
   cursor = hintFrom = first;
   nextGroup = 0;
@@ -429,11 +438,16 @@ RECOGNIZER_INLINE bool group() {
     }
     return matched;
   }
-  if (cursor >= tableFirst) {
-    return tableIsWide ? decidedGroup(wideTable) : decidedGroup(narrowTable);
+  if (cursor >= narrowTable.first) {
+    return decidedGroup(narrowTable);
   }
-  tableIsWide = inputLine.size() > std::numeric_limits<std::uint32_t>::max();
-  return tableIsWide ? decideGroupsFromCursor(wideTable) : decideGroupsFromCursor(narrowTable);
+  if (cursor >= wideTable.first) {
+    return decidedGroup(wideTable);
+  }
+  if (inputLine.size() > std::numeric_limits<std::uint32_t>::max()) {
+    return decideGroupsFromCursor(wideTable);
+  }
+  return decideGroupsFromCursor(narrowTable);
 }
 
 }  // namespace

@@ -372,12 +372,22 @@ template <typename Position>
 RECOGNIZER_INLINE bool decidedGroup(const GroupTable<Position>& table) {
   std::size_t i = nextGroup;
   if (cursor != hintFrom) {
-    // Groups decided by nested calls since, and a caller that placed the
-    // cursor by hand, leave the hint behind. Counting on from it reads each
-    // byte once; only a cursor placed back needs the count from the start.
+    // The bytes the parse took since the hint was set, most often a few
+    // operators and operands with no "(" among them. Groups decided by nested
+    // calls since, and a caller that placed the cursor by hand, leave the hint
+    // behind: counting on from it reads each byte once, and only a cursor
+    // placed back needs the count from the start.
     const unsigned char* const line = lineBytes();
-    i = cursor > hintFrom ? nextGroup + countOpenings(line + hintFrom, line + cursor)
-                          : countOpenings(line + table.first, line + cursor);
+    if (cursor > hintFrom) {
+      const unsigned char* from = line + hintFrom;
+      const unsigned char* const to = line + cursor;
+      while (from != to && *from != '(') {
+        ++from;
+      }
+      i = nextGroup + countOpenings(from, to);
+    } else {
+      i = countOpenings(line + table.first, line + cursor);
+    }
   }
   // In the table: every "(" from table.first on has its record, and the
   // cursor stands on one.
@@ -407,10 +417,13 @@ RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideGroupsFromCursor(GroupTable<Po
   tableFirst = table.first = first;
   const unsigned char* open = line + inputLine.size();
   for (std::size_t i = count; i-- > 0;) {
+    // The "(" after this one, of the record decided last, is where the hint
+    // can stand, so that a group right inside is found at once.
+    hintFrom = static_cast<std::size_t>(open - line);
+    nextGroup = i + 1;
     while (*--open != '(') {
     }
-    cursor = hintFrom = static_cast<std::size_t>(open - line) + 1;
-    nextGroup = i + 1;
+    cursor = static_cast<std::size_t>(open - line) + 1;
     const bool matched = restOfGroup();
     records[i] = {static_cast<Position>(matched ? cursor : 0), static_cast<Position>(nextGroup)};
   }

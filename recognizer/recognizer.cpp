@@ -391,11 +391,15 @@ RECOGNIZER_INLINE bool decidedGroup(const GroupTable<Position>& table) {
   }
   // In the table: every "(" from table.first on has its record, and the
   // cursor stands on one.
-  const DecidedGroup<Position> group = table.records[i];
-  if (group.end == 0) {
+  // Field by field: a record written a moment ago by two stores is read back
+  // by two loads, which the processor serves from those stores at once, where
+  // one wide load would wait for both to reach the cache.
+  const DecidedGroup<Position>& group = table.records[i];
+  const std::size_t end = group.end;
+  if (end == 0) {
     return false;
   }
-  cursor = hintFrom = group.end;
+  cursor = hintFrom = end;
   nextGroup = group.next;
   return true;
 }

@@ -202,9 +202,8 @@ constexpr const char* emulatedSmallAddressSpace = "ulimit -v 524288;";
 #else
 constexpr const char* emulatedSmallAddressSpace = "export QEMU_RESERVED_VA=256M;";
 #endif
-const std::string smallAddressSpace = sizeof(RECOGNIZE_EMULATOR) > 1
-                                          ? emulatedSmallAddressSpace
-                                          : "ulimit -v 262144;";  // 256 MiB
+const std::string smallAddressSpace =
+    sizeof(RECOGNIZE_EMULATOR) > 1 ? emulatedSmallAddressSpace : "ulimit -v 262144;";  // 256 MiB
 
 // qemu-arm runs in no address space smaller than 4 GiB: it keeps the Arm
 // commpage at 0xffff0000, and with QEMU_RESERVED_VA below that it aborts.

@@ -18,7 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Statically linked, an .exe needs no DLL beside it, only Windows' own. The
 # main thread gets the 1 MiB stack a Visual Studio build has (mingw-w64's
 # default is 2 MiB), so that the deep lines are tested under the smaller one.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--stack,1048576")
+# No link time in the .exe, so that a rebuild gives the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--stack,1048576 -Wl,--no-insert-timestamp")
 
 # Debian's wine64 installs its loader outside PATH.
 find_program(RECOGNIZE_WINE NAMES wine64 wine HINTS /usr/lib/wine /usr/lib64/wine

@@ -194,10 +194,24 @@ constexpr bool sanitized = false;
 #endif
 // An address space in which a line of some hundreds of MiB cannot be held.
 // qemu-user does not always start in so little: there the address space of
-// the host it emulates is made that small.
-const std::string smallAddressSpace = sizeof(RECOGNIZE_EMULATOR) > 1
-                                          ? "export QEMU_RESERVED_VA=256M;"
-                                          : "ulimit -v 262144;";  // 256 MiB
+// the host it emulates is made that small, unless the host loads programs
+// above 256 MiB (ppc64 at 256 MiB, mips64 at 4.5 GiB); then qemu runs in
+// 512 MiB, of which it leaves its guest too little for the line.
+#if defined(__powerpc64__) || defined(__mips64)
+constexpr const char* emulatedSmallAddressSpace = "ulimit -v 524288;";
+#else
+constexpr const char* emulatedSmallAddressSpace = "export QEMU_RESERVED_VA=256M;";
+#endif
+const std::string smallAddressSpace =
+    sizeof(RECOGNIZE_EMULATOR) > 1 ? emulatedSmallAddressSpace : "ulimit -v 262144;";  // 256 MiB
+
+// qemu-arm runs in no address space smaller than 4 GiB: it keeps the Arm
+// commpage at 0xffff0000, and with QEMU_RESERVED_VA below that it aborts.
+#if defined(__arm__)
+constexpr bool noSmallAddressSpace = sizeof(RECOGNIZE_EMULATOR) > 1;
+#else
+constexpr bool noSmallAddressSpace = false;
+#endif
 
 struct ReadError {
   const char* file;
@@ -260,6 +274,9 @@ struct LineTooLarge {
 TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
   if (sanitized) {
     GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+  }
+  if (noSmallAddressSpace) {
+    GTEST_SKIP() << "qemu-arm cannot run in an address space of less than 4 GiB";
   }
   const std::vector<LineTooLarge> cases = {
       // The line's bytes, sparse on disk: 5 GiB of NUL, more than 32 bits
@@ -376,6 +393,9 @@ TEST(Output, FailedWritesAreReported) {
 TEST(Output, AFailedEchoEndsTheRunBeforeItsLineIsDecided) {
   if (sanitized) {
     GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+  }
+  if (noSmallAddressSpace) {
+    GTEST_SKIP() << "qemu-arm cannot run in an address space of less than 4 GiB";
   }
   // Deciding these groups would need more memory than the limit leaves.
   const WorkingDirectory directory;

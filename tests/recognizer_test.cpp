@@ -405,6 +405,10 @@ TEST_P(BothGroupStrategies, DeepAndLongLines) {
       {repeat("(a+", n) + "b" + repeat(")", n), true},
       {repeat("(a^(b)+", n) + "c" + repeat(")", n), true},
       {repeat("(a)+", n) + "(", false},
+      // Just above the nesting limit, groups that go deeper, one after the
+      // other: the table of the first serves the others.
+      {repeat("(", 63) + repeat("((a))+", n / 10) + "a" + repeat(")", 63), true},
+      {repeat("(", 63) + repeat("((a)+(b))*", n / 10) + "(" + repeat(")", 63), false},
       {repeat("ab+cd*(e-12)/xy^2+", n / 10) + "z", true},
       {std::string(10 * n, 'q'), true},
       {std::string(10 * n, 'q') + "A", false},  // a run, then a byte of no token

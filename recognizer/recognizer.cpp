@@ -337,10 +337,12 @@ bool primary() {
 //
 // Shallow groups are decided by a nested call, as written. Every group is
 // reached at most once per line, since a failed group ends every phrase
-// around it, so this is linear. Past nestedGroupLimit, the rest of the line
-// is decided from its last "(" back to the current one: each group then finds
-// every group inside it already decided, and no call nests. The call depth
-// stays bounded whatever the nesting.
+// around it, so this is linear. A group nestedGroupLimit deep decides the
+// rest of the line from its last "(" back to its own: each group then finds
+// every group inside it already decided, and no call nests. Deeper groups
+// take their outcome from that table; shallower ones are still decided by
+// nested calls, so each group is decided at most twice. The call depth stays
+// bounded whatever the nesting.
 
 namespace {
 

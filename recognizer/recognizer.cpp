@@ -1,6 +1,5 @@
 #include "recognizer/recognizer.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>

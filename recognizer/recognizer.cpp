@@ -27,6 +27,31 @@ std::size_t nestedGroupLimit = 64;
 
 namespace {
 
+// The cursor as the rules move it, copied from the shared one and back by the
+// procedures the program calls (at the end of this file). No address of it is
+// taken, so the compiler knows that no byte of the line is it: moving it
+// leaves the bytes already read valid, where a store to the shared cursor
+// would have them all read again.
+std::size_t at = 0;
+
+}  // namespace
+
+// The rules, one procedure each, in the order of the grammar in recognizer.hpp.
+namespace rule {
+bool assignment();
+bool expression();
+bool term();
+bool factor();
+bool primary();
+bool identifier();
+bool integer();
+bool letter();
+bool digit();
+bool unaryOperator();
+}  // namespace rule
+
+namespace {
+
 // ---------------------------------------------------------------------------
 // Groups decided without nesting (see the end of this file).
 template <typename Position>
@@ -73,15 +98,15 @@ const unsigned char* lineBytes() {
 
 // Reads the byte first: it is NUL at the end, so the length is seldom needed,
 // and the next procedure reads the same byte.
-RECOGNIZER_INLINE bool atEnd() { return characterAt(cursor) == 0 && cursor == inputLine.size(); }
+RECOGNIZER_INLINE bool atEnd() { return characterAt(at) == 0 && at == inputLine.size(); }
 
 // Takes the terminal c at the cursor. NUL is no terminal, so the end of the
 // line never matches.
 RECOGNIZER_INLINE bool accept(unsigned char c) {
-  if (characterAt(cursor) != c) {
+  if (characterAt(at) != c) {
     return false;
   }
-  ++cursor;
+  ++at;
   return true;
 }
 
@@ -158,10 +183,10 @@ RECOGNIZER_INLINE bool is(unsigned char c) {
 // Takes a byte of the classes at the cursor.
 template <unsigned char classes>
 RECOGNIZER_INLINE bool acceptAny() {
-  if (!is<classes>(characterAt(cursor))) {
+  if (!is<classes>(characterAt(at))) {
     return false;
   }
-  ++cursor;
+  ++at;
   return true;
 }
 
@@ -210,8 +235,7 @@ RECOGNIZER_NOINLINE RECOGNIZER_PURE std::size_t endOfLongRun(std::size_t index) 
 
 // Where the run that starts at index ends. No test for the end of the line:
 // the NUL after it ends every run. Long identifiers and numbers spend their
-// time in endOfLongRun; and this counts on a local index, since the bytes of
-// the line may alias the shared cursor and a loop on it would store per byte.
+// time in endOfLongRun.
 template <typename Run>
 RECOGNIZER_INLINE std::size_t endOfRun(std::size_t index) {
   const unsigned char* const line = lineBytes() + index;
@@ -227,6 +251,8 @@ RECOGNIZER_INLINE std::size_t endOfRun(std::size_t index) {
 
 }  // namespace
 
+namespace rule {
+
 // letter = "a" | "b" | ... | "z"
 bool letter() { return acceptAny<letterByte>(); }
 
@@ -239,7 +265,7 @@ bool unaryOperator() { return acceptAny<prefixByte>(); }
 // identifier = letter { letter } | <end of line>
 bool identifier() {
   if (letter()) {
-    cursor = endOfRun<Letters>(cursor);  // { letter }
+    at = endOfRun<Letters>(at);  // { letter }
     return true;
   }
   return atEnd();
@@ -250,9 +276,11 @@ bool integer() {
   if (!digit()) {
     return false;
   }
-  cursor = endOfRun<Digits>(cursor);  // { digit }
+  at = endOfRun<Digits>(at);  // { digit }
   return true;
 }
+
+}  // namespace rule
 
 // ---------------------------------------------------------------------------
 // Phrases.
@@ -269,12 +297,12 @@ RECOGNIZER_INLINE bool chain() {
     return false;
   }
   for (;;) {
-    const std::size_t chainEnd = cursor;
+    const std::size_t chainEnd = at;
     if (!takeOperator()) {
       return true;
     }
     if (atEnd() || !operand()) {
-      cursor = chainEnd;
+      at = chainEnd;
       return true;
     }
   }
@@ -288,18 +316,19 @@ RECOGNIZER_INLINE bool group();
 
 }  // namespace
 
+namespace rule {
+
 // assignment = identifier "=" expression | expression
-// (Flattened: the rules below become one function with no call per token;
-// a group, kept out of line, is the only call left.)
-// A token that fails leaves the cursor where it was, so only what has moved it
-// is undone: a store to the cursor makes every byte read so far stale.
+// (Flattened: the rules below become one function with no call per token; a
+// nested group is the only call left. A token that fails leaves the cursor
+// where it was, so only what has moved it is undone.)
 RECOGNIZER_FLATTEN bool assignment() {
-  const std::size_t start = cursor;
+  const std::size_t start = at;
   if (identifier()) {
     if (accept('=') && !atEnd() && expression()) {
       return true;
     }
-    cursor = start;
+    at = start;
   }
   return expression();
 }
@@ -319,17 +348,19 @@ bool primary() {
   if (identifier() || integer()) {
     return true;
   }
-  const std::size_t start = cursor;
+  const std::size_t start = at;
   if (unaryOperator()) {
     // A failed identifier leaves the cursor after the operator, as a fresh
     // unaryOperator would.
     if (identifier() || integer()) {
       return true;
     }
-    cursor = start;
+    at = start;
   }
   return group();
 }
+
+}  // namespace rule
 
 // ---------------------------------------------------------------------------
 // Groups: "(" assignment ")", decided in one of two ways with one outcome.
@@ -346,7 +377,7 @@ bool primary() {
 namespace {
 
 // What follows the "(" of a group: (cursor before the end) assignment ")".
-RECOGNIZER_INLINE bool restOfGroup() { return !atEnd() && assignment() && accept(')'); }
+RECOGNIZER_INLINE bool restOfGroup() { return !atEnd() && rule::assignment() && accept(')'); }
 
 // How many "(" there are from from to to: eight bytes a step, as the count
 // sizes the table of a deep line.
@@ -372,22 +403,22 @@ std::size_t countOpenings(const unsigned char* from, const unsigned char* to) {
 template <typename Position>
 RECOGNIZER_INLINE bool decidedGroup(const GroupTable<Position>& table) {
   std::size_t i = nextGroup;
-  if (cursor != hintFrom) {
+  if (at != hintFrom) {
     // The bytes the parse took since the hint was set, most often a few
     // operators and operands with no "(" among them. Groups decided by nested
     // calls since, and a caller that placed the cursor by hand, leave the hint
     // behind: counting on from it reads each byte once, and only a cursor
     // placed back needs the count from the start.
     const unsigned char* const line = lineBytes();
-    if (cursor > hintFrom) {
+    if (at > hintFrom) {
       const unsigned char* from = line + hintFrom;
-      const unsigned char* const to = line + cursor;
+      const unsigned char* const to = line + at;
       while (from != to && *from != '(') {
         ++from;
       }
       i = nextGroup + countOpenings(from, to);
     } else {
-      i = countOpenings(line + table.first, line + cursor);
+      i = countOpenings(line + table.first, line + at);
     }
   }
   // In the table: every "(" from table.first on has its record, and the
@@ -400,7 +431,7 @@ RECOGNIZER_INLINE bool decidedGroup(const GroupTable<Position>& table) {
   if (end == 0) {
     return false;
   }
-  cursor = hintFrom = end;
+  at = hintFrom = end;
   nextGroup = group.next;
   return true;
 }
@@ -410,7 +441,7 @@ RECOGNIZER_INLINE bool decidedGroup(const GroupTable<Position>& table) {
 // each group costs no call.
 template <typename Position>
 RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideGroupsFromCursor(GroupTable<Position>& table) {
-  const std::size_t first = cursor;
+  const std::size_t first = at;
   const unsigned char* const line = lineBytes();
   const std::size_t count = countOpenings(line + first, line + inputLine.size());
   tableFirst = narrowTable.first = wideTable.first = noTable;
@@ -428,17 +459,17 @@ RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideGroupsFromCursor(GroupTable<Po
     nextGroup = i + 1;
     while (*--open != '(') {
     }
-    cursor = static_cast<std::size_t>(open - line) + 1;
+    at = static_cast<std::size_t>(open - line) + 1;
     const bool matched = restOfGroup();
-    records[i] = {static_cast<Position>(matched ? cursor : 0), static_cast<Position>(nextGroup)};
+    records[i] = {static_cast<Position>(matched ? at : 0), static_cast<Position>(nextGroup)};
   }
-  cursor = hintFrom = first;
+  at = hintFrom = first;
   nextGroup = 0;
   return decidedGroup(table);
 }
 
 RECOGNIZER_INLINE bool group() {
-  if (characterAt(cursor) != '(') {
+  if (characterAt(at) != '(') {
     return false;
   }
   // Nested while the depth allows, even where the table has decided the
@@ -446,20 +477,20 @@ RECOGNIZER_INLINE bool group() {
   // from the table, and the depth is tested once.
   const std::size_t depth = groupDepth;
   if (depth < nestedGroupLimit) {
-    const std::size_t start = cursor;
-    ++cursor;
+    const std::size_t start = at;
+    ++at;
     groupDepth = depth + 1;
     const bool matched = restOfGroup();
     groupDepth = depth;
     if (!matched) {
-      cursor = start;
+      at = start;
     }
     return matched;
   }
-  if (cursor >= narrowTable.first) {
+  if (at >= narrowTable.first) {
     return decidedGroup(narrowTable);
   }
-  if (cursor >= wideTable.first) {
+  if (at >= wideTable.first) {
     return decidedGroup(wideTable);
   }
   if (inputLine.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -469,5 +500,32 @@ RECOGNIZER_INLINE bool group() {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The procedures the program calls: each runs its rule from the shared cursor
+// and leaves the shared cursor where the rule left it.
+
+namespace {
+
+template <bool (*procedure)()>
+bool onSharedCursor() {
+  at = cursor;
+  const bool matched = procedure();
+  cursor = at;
+  return matched;
+}
+
+}  // namespace
+
+bool assignment() { return onSharedCursor<rule::assignment>(); }
+bool expression() { return onSharedCursor<rule::expression>(); }
+bool term() { return onSharedCursor<rule::term>(); }
+bool factor() { return onSharedCursor<rule::factor>(); }
+bool primary() { return onSharedCursor<rule::primary>(); }
+bool identifier() { return onSharedCursor<rule::identifier>(); }
+bool integer() { return onSharedCursor<rule::integer>(); }
+bool letter() { return onSharedCursor<rule::letter>(); }
+bool digit() { return onSharedCursor<rule::digit>(); }
+bool unaryOperator() { return onSharedCursor<rule::unaryOperator>(); }
 
 }  // namespace recognizer

@@ -296,16 +296,16 @@ RECOGNIZER_INLINE bool chain() {
   if (!operand()) {
     return false;
   }
-  for (;;) {
-    const std::size_t chainEnd = at;
-    if (!takeOperator()) {
-      return true;
-    }
+  while (takeOperator()) {
     if (atEnd() || !operand()) {
-      at = chainEnd;
+      // A rule that fails leaves the cursor where it was: right after the
+      // operator, one byte, before which the chain ends. Nothing need be kept
+      // across the operand's calls to know where.
+      --at;
       return true;
     }
   }
+  return true;
 }
 
 RECOGNIZER_INLINE bool additiveOperator() { return acceptAny<additiveByte>(); }

@@ -364,6 +364,10 @@ TEST_P(BothGroupStrategies, AgreesWithTheReferenceOnGeneratedLines) {
     if (matched) {
       // Where a match ends is defined too, not only whether it reaches the end.
       ASSERT_EQ(recognizer::cursor, expected.cursor) << '"' << line << '"';
+    } else {
+      // A chain ends before an operator whose operand fails by counting on
+      // a failed rule leaving the cursor where it was.
+      ASSERT_EQ(recognizer::cursor, 0U) << '"' << line << '"';
     }
     accepted += matched && expected.cursor == line.size() ? 1 : 0;
   }

@@ -437,10 +437,9 @@ RECOGNIZER_INLINE bool decidedGroup(const GroupTable<Position>& table) {
 }
 
 // Decides, innermost first, every group that opens at or after the cursor,
-// into table, and then the group at the cursor from it. Flattened, so that
-// each group costs no call.
+// into table, and then the group at the cursor from it.
 template <typename Position>
-RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideGroupsFromCursor(GroupTable<Position>& table) {
+RECOGNIZER_INLINE bool decideGroupsFromCursor(GroupTable<Position>& table) {
   const std::size_t first = at;
   const unsigned char* const line = lineBytes();
   const std::size_t count = countOpenings(line + first, line + inputLine.size());
@@ -468,6 +467,14 @@ RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideGroupsFromCursor(GroupTable<Po
   return decidedGroup(table);
 }
 
+// Flattened, so that each group of a line shorter than 4 GiB costs no call;
+// a longer line, which needs the wide table, pays a call for each rather than
+// a second copy of every rule in the program.
+RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideNarrowGroups() {
+  return decideGroupsFromCursor(narrowTable);
+}
+RECOGNIZER_NOINLINE bool decideWideGroups() { return decideGroupsFromCursor(wideTable); }
+
 RECOGNIZER_INLINE bool group() {
   if (characterAt(at) != '(') {
     return false;
@@ -494,9 +501,9 @@ RECOGNIZER_INLINE bool group() {
     return decidedGroup(wideTable);
   }
   if (inputLine.size() > std::numeric_limits<std::uint32_t>::max()) {
-    return decideGroupsFromCursor(wideTable);
+    return decideWideGroups();
   }
-  return decideGroupsFromCursor(narrowTable);
+  return decideNarrowGroups();
 }
 
 }  // namespace

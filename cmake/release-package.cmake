@@ -7,8 +7,9 @@
 # FORMAT=deb: ROOT/usr is what install put in place; it is laid out as
 # Debian wants (deb-layout.cmake), and ROOT/DEBIAN gets the control file
 # and md5sums, for dpkg-deb --build.
-# FORMAT=rpm: ROOT is the tree to package; SPEC is written, a spec file for
-# rpmbuild whose %install copies ROOT, with the changelog of CHANGELOG.md.
+# FORMAT=rpm: ROOT is the tree to package; RECIPE is written, the build
+# recipe for rpmbuild, whose %install copies ROOT, with the changelog of
+# CHANGELOG.md.
 cmake_minimum_required(VERSION 3.25)
 foreach(variable IN ITEMS BUILD ROOT ARCH FORMAT)
   if(NOT DEFINED ${variable})
@@ -66,8 +67,8 @@ if(FORMAT STREQUAL "deb")
        "Description: ${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n"
        "${extended}")
 elseif(FORMAT STREQUAL "rpm")
-  if(NOT DEFINED SPEC OR NOT DEFINED CHANGELOG)
-    message(FATAL_ERROR "release-package.cmake needs -DSPEC=... and -DCHANGELOG=... for an .rpm")
+  if(NOT DEFINED RECIPE OR NOT DEFINED CHANGELOG)
+    message(FATAL_ERROR "release-package.cmake needs -DRECIPE=... and -DCHANGELOG=... for an .rpm")
   endif()
   # The changelog, newest first, each version an entry and each item a
   # change, its dates in rpm's format: Tue Dec 22 2026.
@@ -94,7 +95,7 @@ elseif(FORMAT STREQUAL "rpm")
   string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 0 1 first)
   string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 1 -1 rest)
   string(TOUPPER "${first}" first)
-  file(WRITE "${SPEC}"
+  file(WRITE "${RECIPE}"
        "Name: ${name}\n"
        "Version: ${version}\n"
        "Release: 1\n"

@@ -11,12 +11,10 @@
 #define RECOGNIZER_FLATTEN [[gnu::flatten]]
 #define RECOGNIZER_NOINLINE [[gnu::noinline]]
 #define RECOGNIZER_INLINE [[gnu::always_inline]] inline
-#define RECOGNIZER_PURE [[gnu::pure]]
 #else
 #define RECOGNIZER_FLATTEN
 #define RECOGNIZER_NOINLINE
 #define RECOGNIZER_INLINE inline
-#define RECOGNIZER_PURE
 #endif
 
 namespace recognizer {
@@ -36,18 +34,13 @@ std::size_t at = 0;
 
 }  // namespace
 
-// The rules, one procedure each, in the order of the grammar in recognizer.hpp.
+// The rules, one procedure each, in the order of the grammar in recognizer.hpp;
+// these four are called before they are defined.
 namespace rule {
-bool assignment();
 bool expression();
 bool term();
 bool factor();
 bool primary();
-bool identifier();
-bool integer();
-bool letter();
-bool digit();
-bool unaryOperator();
 }  // namespace rule
 
 namespace {
@@ -86,7 +79,8 @@ std::size_t nextGroup = 0;
 std::size_t hintFrom = 0;
 
 // Where the table of the line begins, of either width; noTable when the line
-// has none.
+// has none. The lesser of the two firsts, kept so that starting a line tests
+// one word, not two.
 std::size_t tableFirst = noTable;
 
 // Groups being decided by nested calls right now.
@@ -203,10 +197,9 @@ struct Digits {
 };
 
 // The rest of a run that has gone on for sixteen bytes: eight bytes a test,
-// two tests a step, within the line. Pure, so that the line need not be read
-// again after a call to it.
+// two tests a step, within the line.
 template <typename Run>
-RECOGNIZER_NOINLINE RECOGNIZER_PURE std::size_t endOfLongRun(std::size_t index) {
+RECOGNIZER_NOINLINE std::size_t endOfLongRun(std::size_t index) {
   const unsigned char* const line = lineBytes();
   const std::size_t length = inputLine.size();
   constexpr std::uint64_t ones = 0x0101010101010101;
@@ -422,10 +415,10 @@ RECOGNIZER_INLINE bool decidedGroup(const GroupTable<Position>& table) {
     }
   }
   // In the table: every "(" from table.first on has its record, and the
-  // cursor stands on one.
-  // Field by field: a record written a moment ago by two stores is read back
-  // by two loads, which the processor serves from those stores at once, where
-  // one wide load would wait for both to reach the cache.
+  // cursor stands on one. Read field by field: a record written a moment ago
+  // by two stores is read back by two loads, which the processor serves from
+  // those stores at once, where one wide load would wait for both to reach
+  // the cache.
   const DecidedGroup<Position>& group = table.records[i];
   const std::size_t end = group.end;
   if (end == 0) {
@@ -443,9 +436,9 @@ RECOGNIZER_INLINE bool decideGroupsFromCursor(GroupTable<Position>& table) {
   const std::size_t first = at;
   const unsigned char* const line = lineBytes();
   const std::size_t count = countOpenings(line + first, line + inputLine.size());
-  tableFirst = narrowTable.first = wideTable.first = noTable;
-  releaseUnlessFits(narrowTable.records, 0);
-  releaseUnlessFits(wideTable.records, 0);
+  // A line has tables of one width only, and this one may be there already,
+  // decided from a group further on.
+  tableFirst = table.first = noTable;
   std::vector<DecidedGroup<Position>>& records = table.records;
   releaseUnlessFits(records, count);
   records.resize(count);

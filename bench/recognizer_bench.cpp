@@ -63,9 +63,7 @@ void decideLine(benchmark::State& state, std::string (*make)(std::size_t), bool 
   bool inLanguage = false;
   for (auto _ : state) {
     recognizer::inputLine = line;
-    recognizer::startLine();
-    recognizer::cursor = 0;
-    inLanguage = recognizer::assignment() && recognizer::cursor == recognizer::inputLine.size();
+    inLanguage = recognizer::inLanguage();
     benchmark::DoNotOptimize(inLanguage);
   }
   if (inLanguage != expected) {

@@ -203,12 +203,6 @@ bool writeVerdict(std::FILE* out, bool inLanguage) {
 
 }  // namespace
 
-bool inLanguage() {
-  recognizer::cursor = 0;
-  recognizer::startLine();
-  return recognizer::assignment() && recognizer::cursor == recognizer::inputLine.size();
-}
-
 Outcome writeLines(Input& input, std::FILE* out, Decide decide) {
   LineReader lines(input);
   for (LineReader::Read read = lines.next(); read != LineReader::Read::end; read = lines.next()) {

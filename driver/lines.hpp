@@ -13,10 +13,6 @@ namespace driver {
 // Decides the line in recognizer::inputLine: true when it is in the language.
 using Decide = bool (*)();
 
-// The verdict recognize writes: assignment, from the start of the line,
-// matches all of it.
-bool inLanguage();
-
 // How a run of the line loop ended.
 struct Outcome {
   enum class Kind {

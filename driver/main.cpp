@@ -6,5 +6,6 @@
 // 2 when standard output cannot be written, 3 when input.txt cannot be read
 // to its end or one of its lines cannot be held in memory.
 #include "driver/program.hpp"
+#include "recognizer/recognizer.hpp"
 
-int main() { return driver::runOnInputFile("recognize", driver::inLanguage); }
+int main() { return driver::runOnInputFile("recognize", recognizer::inLanguage); }

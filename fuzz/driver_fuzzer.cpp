@@ -32,7 +32,7 @@ std::string run(const std::string& content, std::size_t chunk) {
     std::perror("fmemopen");
     std::abort();
   }
-  const driver::Outcome outcome = driver::writeLines(in, out, driver::inLanguage);
+  const driver::Outcome outcome = driver::writeLines(in, out, recognizer::inLanguage);
   const long size = std::ftell(out);
   std::fclose(out);
   if (outcome.kind != driver::Outcome::Kind::complete) {
@@ -46,7 +46,7 @@ std::string run(const std::string& content, std::size_t chunk) {
 // carries from one line to the next can go unnoticed.
 bool inLanguageAlone(std::string_view line) {
   recognizer::inputLine = line;
-  return driver::inLanguage();
+  return recognizer::inLanguage();
 }
 
 std::string expectedLines(std::string_view line) {

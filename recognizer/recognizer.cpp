@@ -517,6 +517,12 @@ bool onSharedCursor() {
 
 }  // namespace
 
+bool inLanguage() {
+  startLine();
+  cursor = 0;
+  return assignment() && cursor == inputLine.size();
+}
+
 bool assignment() { return onSharedCursor<rule::assignment>(); }
 bool expression() { return onSharedCursor<rule::expression>(); }
 bool term() { return onSharedCursor<rule::term>(); }

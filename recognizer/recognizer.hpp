@@ -37,6 +37,10 @@ unsigned char characterAt(std::size_t index);
 // has been replaced, before the first procedure runs on the new line.
 void startLine();
 
+// The verdict on inputLine: assignment, from the start of the line, matches
+// all of it.
+bool inLanguage();
+
 bool assignment();
 bool expression();
 bool term();

@@ -20,6 +20,7 @@
 
 #include "driver/input.hpp"
 #include "driver/lines.hpp"
+#include "recognizer/recognizer.hpp"
 
 namespace {
 
@@ -82,7 +83,7 @@ class Output {
 };
 
 std::string run(driver::Input& input, driver::Outcome::Kind kind = driver::Outcome::Kind::complete,
-                driver::Decide decide = driver::inLanguage) {
+                driver::Decide decide = recognizer::inLanguage) {
   const Output out;
   EXPECT_EQ(driver::writeLines(input, out.file(), decide).kind, kind);
   return out.written();
@@ -193,7 +194,7 @@ class ScriptedInput : public driver::Input {
 TEST(LineLoop, EveryLineIsWrittenBeforeTheNextRead) {
   const Output out;
   ScriptedInput input({"a=b\n", "a+", "\n", "c"}, 0, &out);
-  EXPECT_EQ(driver::writeLines(input, out.file(), driver::inLanguage).kind,
+  EXPECT_EQ(driver::writeLines(input, out.file(), recognizer::inLanguage).kind,
             driver::Outcome::Kind::complete);
   const std::string first = expected("a=b", true);
   const std::string second = first + expected("a+", false);
@@ -228,7 +229,7 @@ TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
     SCOPED_TRACE(c.what);
     ScriptedInput input(c.reads, EIO);
     const Output out;
-    const driver::Outcome outcome = driver::writeLines(input, out.file(), driver::inLanguage);
+    const driver::Outcome outcome = driver::writeLines(input, out.file(), recognizer::inLanguage);
     EXPECT_EQ(outcome.kind, driver::Outcome::Kind::readFailed);
     EXPECT_EQ(outcome.error, EIO);
     EXPECT_EQ(outcome.line, c.line);
@@ -244,14 +245,14 @@ bool noMemoryForTheSecondLine() {
   if (++linesDecided == 2) {
     throw std::bad_alloc();
   }
-  return driver::inLanguage();
+  return recognizer::inLanguage();
 }
 
 bool tooLongAVectorForTheSecondLine() {
   if (++linesDecided == 2) {
     throw std::length_error("vector::_M_default_append");
   }
-  return driver::inLanguage();
+  return recognizer::inLanguage();
 }
 
 TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {

@@ -19,10 +19,9 @@ void setLine(const std::string& line, std::size_t start = 0) {
   recognizer::cursor = start;
 }
 
-// The driver's verdict.
 bool inLanguage(const std::string& line) {
-  setLine(line);
-  return recognizer::assignment() && recognizer::cursor == recognizer::inputLine.size();
+  recognizer::inputLine = line;
+  return recognizer::inLanguage();
 }
 
 // Runs a test body once with groups decided by nested calls, and once with

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "recognizer/deep_groups.hpp"
 #include "recognizer/recognizer.hpp"
 #include "tests/reference/reference.hpp"
 
@@ -25,9 +26,8 @@ struct Outcome {
 }
 
 Outcome decide(const std::string& line, std::size_t groupLimit) {
-  recognizer::nestedGroupLimit = groupLimit;
+  recognizer::deepGroupSettings.nestingLimit = groupLimit;
   recognizer::inputLine = line;
-  recognizer::startLine();
   recognizer::cursor = 0;
   const bool matched = recognizer::assignment();
   const Outcome outcome{matched, recognizer::cursor};
@@ -67,13 +67,13 @@ bool shallowEnoughForReference(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::size_t defaultLimit = recognizer::nestedGroupLimit;
+  static const std::size_t defaultLimit = recognizer::deepGroupSettings.nestingLimit;
   const std::string line(reinterpret_cast<const char*>(data), size);
 
   const Outcome outcome = decide(line, defaultLimit);
   const bool tableEverywhere = same(decide(line, 0), outcome);
   const bool tableBelowTheFirst = same(decide(line, 1), outcome);
-  recognizer::nestedGroupLimit = defaultLimit;
+  recognizer::deepGroupSettings.nestingLimit = defaultLimit;
   if (!tableEverywhere) {
     fail("group limit 0 gives another outcome", line);
   }

@@ -1,16 +1,19 @@
 // The recognizer: one shared line, one shared cursor, and one procedure per
 // rule of the grammar. Every procedure takes no arguments, reads inputLine,
 // moves cursor, and answers whether its rule matched at the cursor; on
-// success the cursor stands after the match.
+// success the cursor stands after the match, on failure where it was.
 //
-//   assignment = identifier "=" expression | expression
-//   expression = term [ ( "+" | "-" ) expression ]
-//   term       = factor [ ( "*" | "/" ) term ]
-//   factor     = primary [ "^" factor ]
-//   primary    = identifier | integer | unaryOperator identifier
-//              | unaryOperator integer | "(" assignment ")"
-//   identifier = letter { letter } | <end of line>
-//   integer    = digit { digit }
+//   assignment    = identifier "=" expression | expression
+//   expression    = term [ ( "+" | "-" ) expression ]
+//   term          = factor [ ( "*" | "/" ) term ]
+//   factor        = primary [ "^" factor ]
+//   primary       = identifier | integer | unaryOperator identifier
+//                 | unaryOperator integer | "(" assignment ")"
+//   identifier    = letter { letter } | <end of line>
+//   integer       = digit { digit }
+//   letter        = "a" | "b" | ... | "z"
+//   digit         = "0" | "1" | ... | "9"
+//   unaryOperator = "+" | "-" | "!"
 //
 // Alternatives are tried in order and the first that matches is taken. After
 // "=", after "(" and after every binary operator the cursor must stand before
@@ -33,10 +36,6 @@ extern std::size_t cursor;
 // The byte of inputLine at index, or NUL at index == inputLine.size().
 unsigned char characterAt(std::size_t index);
 
-// Forgets what was learnt about the previous line. Call whenever inputLine
-// has been replaced, before the first procedure runs on the new line.
-void startLine();
-
 // The verdict on inputLine: assignment, from the start of the line, matches
 // all of it.
 bool inLanguage();
@@ -51,11 +50,5 @@ bool integer();
 bool letter();
 bool digit();
 bool unaryOperator();
-
-// How many parenthesised groups may be decided by nested calls before the
-// rest of the line is decided group by group, innermost first, with no
-// nesting at all. Either way gives the same verdicts; the program never
-// changes it, tests lower it to reach the second way on small lines.
-extern std::size_t nestedGroupLimit;
 
 }  // namespace recognizer

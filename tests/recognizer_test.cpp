@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "recognizer/deep_groups.hpp"
 #include "recognizer/recognizer.hpp"
 #include "tests/reference/reference.hpp"
 
@@ -15,7 +16,6 @@ using namespace std::string_literals;
 // Puts line under recognition with the cursor at start.
 void setLine(const std::string& line, std::size_t start = 0) {
   recognizer::inputLine = line;
-  recognizer::startLine();
   recognizer::cursor = start;
 }
 
@@ -28,14 +28,14 @@ bool inLanguage(const std::string& line) {
 // every group decided by the table, innermost first.
 class BothGroupStrategies : public ::testing::TestWithParam<std::size_t> {
  protected:
-  void SetUp() override { recognizer::nestedGroupLimit = GetParam(); }
-  void TearDown() override { recognizer::nestedGroupLimit = defaultLimit; }
-  const std::size_t defaultLimit = recognizer::nestedGroupLimit;
+  void SetUp() override { recognizer::deepGroupSettings.nestingLimit = GetParam(); }
+  void TearDown() override { recognizer::deepGroupSettings.nestingLimit = defaultLimit; }
+  const std::size_t defaultLimit = recognizer::deepGroupSettings.nestingLimit;
 };
 
 // The limit as the program has it, then every group through the table.
 INSTANTIATE_TEST_SUITE_P(Groups, BothGroupStrategies,
-                         ::testing::Values(recognizer::nestedGroupLimit, 0, 1),
+                         ::testing::Values(recognizer::deepGroupSettings.nestingLimit, 0, 1),
                          [](const auto& info) {
                            return info.param > 1 ? "Nested"s
                                                  : "TableBelowDepth"s + std::to_string(info.param);

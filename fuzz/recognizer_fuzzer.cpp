@@ -1,6 +1,8 @@
 // One line per input: the recognizer must keep its cursor on the line, give
-// one outcome whichever way its groups are decided, and agree with the
-// literal reference wherever the reference is fast enough to ask.
+// one outcome whichever way its groups are decided, give the verdict its
+// outcome implies, and agree with the literal reference wherever the
+// reference is fast enough to ask: from the start of the line, and for a
+// short line every procedure from every place on it.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -25,14 +27,26 @@ struct Outcome {
   std::abort();
 }
 
-Outcome decide(const std::string& line, std::size_t groupLimit) {
-  recognizer::deepGroupSettings.nestingLimit = groupLimit;
+// The program's way of deciding groups, then every group but the outermost
+// and every group from the table, each with narrow and with wide records.
+const recognizer::DeepGroupSettings program;
+const std::array<recognizer::DeepGroupSettings, 6> strategies = {{{program.nestingLimit, false},
+                                                                  {0, false},
+                                                                  {1, false},
+                                                                  {program.nestingLimit, true},
+                                                                  {0, true},
+                                                                  {1, true}}};
+
+Outcome decide(const std::string& line, bool (*procedure)(), std::size_t start) {
   recognizer::inputLine = line;
-  recognizer::cursor = 0;
-  const bool matched = recognizer::assignment();
+  recognizer::cursor = start;
+  const bool matched = procedure();
   const Outcome outcome{matched, recognizer::cursor};
   if (outcome.cursor > recognizer::inputLine.size()) {
     fail("cursor beyond the end of the line", line);
+  }
+  if (!matched && outcome.cursor != start) {
+    fail("a procedure that failed moved the cursor", line);
   }
   return outcome;
 }
@@ -64,27 +78,63 @@ bool shallowEnoughForReference(const std::string& line) {
   return nesting < longestLine.size() && line.size() <= longestLine[nesting];
 }
 
+// The same for every procedure from every place on the line.
+bool shortEnoughForEveryPlace(const std::string& line) {
+  return line.size() <= 24 && naiveNesting(line) <= 1;
+}
+
+struct Procedure {
+  bool (*procedure)();
+  reference::Rule rule;
+};
+
+const std::array<Procedure, 10> procedures = {{
+    {recognizer::assignment, reference::Rule::assignment},
+    {recognizer::expression, reference::Rule::expression},
+    {recognizer::term, reference::Rule::term},
+    {recognizer::factor, reference::Rule::factor},
+    {recognizer::primary, reference::Rule::primary},
+    {recognizer::identifier, reference::Rule::identifier},
+    {recognizer::integer, reference::Rule::integer},
+    {recognizer::letter, reference::Rule::letter},
+    {recognizer::digit, reference::Rule::digit},
+    {recognizer::unaryOperator, reference::Rule::unaryOperator},
+}};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::size_t defaultLimit = recognizer::deepGroupSettings.nestingLimit;
   const std::string line(reinterpret_cast<const char*>(data), size);
 
-  const Outcome outcome = decide(line, defaultLimit);
-  const bool tableEverywhere = same(decide(line, 0), outcome);
-  const bool tableBelowTheFirst = same(decide(line, 1), outcome);
-  recognizer::deepGroupSettings.nestingLimit = defaultLimit;
-  if (!tableEverywhere) {
-    fail("group limit 0 gives another outcome", line);
+  recognizer::deepGroupSettings = program;
+  const Outcome outcome = decide(line, recognizer::assignment, 0);
+  recognizer::inputLine = line;
+  if (recognizer::inLanguage() != (outcome.matched && outcome.cursor == line.size())) {
+    fail("the verdict is not what assignment from the start gives", line);
   }
-  if (!tableBelowTheFirst) {
-    fail("group limit 1 gives another outcome", line);
+  for (const recognizer::DeepGroupSettings& strategy : strategies) {
+    recognizer::deepGroupSettings = strategy;
+    const bool agrees = same(decide(line, recognizer::assignment, 0), outcome);
+    recognizer::deepGroupSettings = program;
+    if (!agrees) {
+      fail("another way of deciding groups gives another outcome", line);
+    }
   }
 
   if (shallowEnoughForReference(line)) {
     const reference::Outcome expected = reference::recognize(line);
     if (!same(outcome, {expected.matched, expected.cursor})) {
       fail("the reference gives another outcome", line);
+    }
+  }
+  if (shortEnoughForEveryPlace(line)) {
+    for (std::size_t start = 0; start <= line.size(); ++start) {
+      for (const Procedure& p : procedures) {
+        const reference::Outcome expected = reference::run(p.rule, line, start);
+        if (!same(decide(line, p.procedure, start), {expected.matched, expected.cursor})) {
+          fail("a procedure from inside the line disagrees with the reference", line);
+        }
+      }
     }
   }
   return 0;

@@ -9,9 +9,14 @@
 #include <cstring>
 
 // Inlining is steered where it pays, with attributes that only GCC and clang
-// know; other compilers would warn about them.
-#if defined(__GNUC__) || defined(__clang__)
+// know; other compilers would warn about them. GCC would flatten a function,
+// but not the copy it makes for the constant arguments of its one caller.
+#if defined(__clang__)
 #define RECOGNIZER_FLATTEN [[gnu::flatten]]
+#define RECOGNIZER_NOINLINE [[gnu::noinline]]
+#define RECOGNIZER_INLINE [[gnu::always_inline]] inline
+#elif defined(__GNUC__)
+#define RECOGNIZER_FLATTEN [[gnu::flatten, gnu::noclone]]
 #define RECOGNIZER_NOINLINE [[gnu::noinline]]
 #define RECOGNIZER_INLINE [[gnu::always_inline]] inline
 #else

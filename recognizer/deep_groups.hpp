@@ -63,8 +63,7 @@ class GroupTable {
   // Where the group whose "(" is at open ends, one past its ")", or 0 when
   // it does not match. The table must cover open; a parse asks for its
   // groups in the order of the line, and this one as the parse of line.
-  [[nodiscard]] RECOGNIZER_INLINE std::size_t outcome(const unsigned char* line,
-                                                      std::size_t open) {
+  [[nodiscard]] RECOGNIZER_INLINE std::size_t outcome(const unsigned char* line, std::size_t open) {
     assert(line == line_ && covers(open) && open >= hintAt_ && line[open] == '(');
     std::size_t index = hintRecord_;
     if (open != hintAt_) {
@@ -134,13 +133,67 @@ class GroupTable {
   static constexpr std::size_t keptRecords = 4096;
 
   std::vector<Record> records_;
-  std::size_t first_ = none;  // where the table begins; none when there is no table
+  std::size_t first_ = none;             // where the table begins; none when there is no table
   const unsigned char* line_ = nullptr;  // the line it is for
   // The record of the first "(" at or after hintAt_: the parse moves on
   // from the end of the group it took last, so it finds its next group
   // without a search.
   std::size_t hintAt_ = 0;
   std::size_t hintRecord_ = 0;
+};
+
+// Decides table from first on and gives the outcome of the group there.
+// Flattened, so that a group of a narrow table costs no call; a wide
+// table, for lines of 4 GiB or more, pays a call a group rather than a
+// further copy of the rules in the program.
+template <std::size_t (*parse)(std::size_t)>
+RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE std::size_t decideNarrow(GroupTable<std::uint32_t>& table,
+                                                                const unsigned char* line,
+                                                                std::size_t size,
+                                                                std::size_t first) {
+  table.template decide<parse>(line, size, first);
+  return table.outcome(line, first);
+}
+template <std::size_t (*parse)(std::size_t)>
+RECOGNIZER_NOINLINE std::size_t decideWide(GroupTable<std::uint64_t>& table,
+                                           const unsigned char* line, std::size_t size,
+                                           std::size_t first) {
+  table.template decide<parse>(line, size, first);
+  return table.outcome(line, first);
+}
+
+// The table of a line, of 32-bit positions for a line shorter than 4 GiB,
+// of 64-bit ones for a longer line.
+class Groups {
+ public:
+  // Forgets the table: the next group asked for may be of another line.
+  void forget() {
+    narrow_.forget();
+    wide_.forget();
+  }
+
+  // Where the group whose "(" is at open ends, one past its ")", or 0 when
+  // it does not match; from the table, made first from open on if none
+  // covers it. parse(open) decides the group at open by the rules, asking
+  // this for the groups inside it, and gives where it ends, or 0.
+  template <std::size_t (*parse)(std::size_t)>
+  [[nodiscard]] RECOGNIZER_INLINE std::size_t outcome(const unsigned char* line, std::size_t size,
+                                                      std::size_t open) {
+    if (narrow_.covers(open)) {
+      return narrow_.outcome(line, open);
+    }
+    if (wide_.covers(open)) {
+      return wide_.outcome(line, open);
+    }
+    if (deepGroupSettings.wideRecords || size > std::numeric_limits<std::uint32_t>::max()) {
+      return decideWide<parse>(wide_, line, size, open);
+    }
+    return decideNarrow<parse>(narrow_, line, size, open);
+  }
+
+ private:
+  GroupTable<std::uint32_t> narrow_;
+  GroupTable<std::uint64_t> wide_;
 };
 
 }  // namespace deep

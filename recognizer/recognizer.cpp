@@ -3,9 +3,6 @@
 // groups; then the procedures the program calls.
 #include "recognizer/recognizer.hpp"
 
-#include <cstdint>
-#include <limits>
-
 #include "recognizer/bytes.hpp"
 #include "recognizer/deep_groups.hpp"
 
@@ -16,7 +13,9 @@ std::size_t cursor = 0;
 
 namespace {
 
-const unsigned char* lineBytes() { return reinterpret_cast<const unsigned char*>(inputLine.data()); }
+const unsigned char* lineBytes() {
+  return reinterpret_cast<const unsigned char*>(inputLine.data());
+}
 
 }  // namespace
 
@@ -35,7 +34,8 @@ namespace {
 // all read again.
 std::size_t at = 0;
 
-// Groups being decided by nested calls right now.
+// Groups being decided by nested calls right now; while there are fewer than
+// the nesting limit of the deep groups, a group is nested too.
 std::size_t groupDepth = 0;
 
 // Reads the byte first: it is NUL at the end, so the length is seldom needed.
@@ -63,10 +63,11 @@ RECOGNIZER_INLINE bool acceptAny(unsigned char classes) {
 // Where the procedure the program called began.
 std::size_t callStart = 0;
 
-// Whether a failed rule that began at the cursor began right after the
-// terminal, or after a byte of any of classes. No rule begins right after
-// the terminal it looks for when it fails, so the byte is one it took
-// itself; but the procedure the program called may begin anywhere.
+// Whether a failed rule, which left the cursor where it began, began right
+// after the terminal, or after a byte of any of classes: a chain that went
+// on after one of its operators, or an assignment that took its "=". No rule
+// is called right after the operators it takes itself, nor an assignment
+// after "=", except by the program, which may call a procedure anywhere.
 RECOGNIZER_INLINE bool follows(unsigned char terminal) {
   return at != callStart && lineBytes()[at - 1] == terminal;
 }
@@ -74,7 +75,8 @@ RECOGNIZER_INLINE bool followsAny(unsigned char classes) {
   return at != callStart && bytes::is(lineBytes()[at - 1], classes);
 }
 
-RECOGNIZER_INLINE bool group();
+RECOGNIZER_INLINE bool nestedGroup();
+RECOGNIZER_INLINE bool deepGroup();
 
 namespace rule {
 
@@ -153,7 +155,10 @@ bool primary() {
     }
     --at;  // the operator: what follows it failed where it stood
   }
-  return group();
+  if (lineBytes()[at] != '(') {
+    return false;
+  }
+  return groupDepth < deepGroupSettings.nestingLimit ? nestedGroup() : deepGroup();
 }
 
 // identifier = letter { letter } | <end of line>
@@ -205,61 +210,19 @@ RECOGNIZER_INLINE bool nestedGroup() {
   return matched;
 }
 
-// The deep groups of a line shorter than 4 GiB take 32-bit positions.
-deep::GroupTable<std::uint32_t> narrowTable;
-deep::GroupTable<std::uint64_t> wideTable;
+deep::Groups deepGroups;
 
-// The outcome of the group at open, for the table.
+// Where the group at open ends, decided by the rules, or 0: for the table.
 std::size_t parseGroup(std::size_t open) {
   at = open + 1;
   return restOfGroup() ? at : 0;
 }
 
-template <typename Position>
-RECOGNIZER_INLINE bool groupFromTable(deep::GroupTable<Position>& table) {
-  const std::size_t end = table.outcome(lineBytes(), at);
-  if (end == 0) {
-    return false;
-  }
-  at = end;
-  return true;
-}
-
-template <typename Position>
-RECOGNIZER_INLINE bool decideGroups(deep::GroupTable<Position>& table) {
-  const std::size_t first = at;
-  table.template decide<parseGroup>(lineBytes(), inputLine.size(), first);
-  at = first;
-  return groupFromTable(table);
-}
-
-// Flattened, so that a group of a narrow table costs no call; a wide table,
-// for lines of 4 GiB, pays a call a group rather than a further copy of the
-// rules in the program.
-RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE bool decideNarrowGroups() {
-  return decideGroups(narrowTable);
-}
-RECOGNIZER_NOINLINE bool decideWideGroups() { return decideGroups(wideTable); }
-
 RECOGNIZER_INLINE bool deepGroup() {
-  if (narrowTable.covers(at)) {
-    return groupFromTable(narrowTable);
-  }
-  if (wideTable.covers(at)) {
-    return groupFromTable(wideTable);
-  }
-  if (deepGroupSettings.wideRecords ||
-      inputLine.size() > std::numeric_limits<std::uint32_t>::max()) {
-    return decideWideGroups();
-  }
-  return decideNarrowGroups();
-}
-
-bool group() {
-  if (lineBytes()[at] != '(') {
-    return false;
-  }
-  return groupDepth < deepGroupSettings.nestingLimit ? nestedGroup() : deepGroup();
+  const std::size_t open = at;
+  const std::size_t end = deepGroups.outcome<parseGroup>(lineBytes(), inputLine.size(), open);
+  at = end != 0 ? end : open;  // a table just made leaves it elsewhere
+  return end != 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -270,8 +233,7 @@ template <bool (*rule)()>
 bool onSharedCursor() {
   // A table of deep groups serves one call: the line may have changed since.
   groupDepth = 0;
-  narrowTable.forget();
-  wideTable.forget();
+  deepGroups.forget();
   at = callStart = cursor;
   const bool matched = rule();
   cursor = at;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,21 +27,40 @@ bool inLanguage(const std::string& line) {
   return recognizer::inLanguage();
 }
 
-// Runs a test body once with groups decided by nested calls, and once with
-// every group decided by the table, innermost first.
-class BothGroupStrategies : public ::testing::TestWithParam<std::size_t> {
+std::string repeat(const std::string& piece, std::size_t times) {
+  std::string line;
+  line.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) {
+    line += piece;
+  }
+  return line;
+}
+
+// Runs a test body with groups decided by nested calls as far as the
+// program nests them, and with every group, or every group but the
+// outermost, decided by the table of deep groups; each with the records the
+// program takes, and with the wide ones of a line of 4 GiB or more.
+class GroupStrategies : public ::testing::TestWithParam<recognizer::DeepGroupSettings> {
  protected:
-  void SetUp() override { recognizer::deepGroupSettings.nestingLimit = GetParam(); }
-  void TearDown() override { recognizer::deepGroupSettings.nestingLimit = defaultLimit; }
-  const std::size_t defaultLimit = recognizer::deepGroupSettings.nestingLimit;
+  void SetUp() override { recognizer::deepGroupSettings = GetParam(); }
+  void TearDown() override { recognizer::deepGroupSettings = saved_; }
+
+ private:
+  const recognizer::DeepGroupSettings saved_ = recognizer::deepGroupSettings;
 };
 
-// The limit as the program has it, then every group through the table.
-INSTANTIATE_TEST_SUITE_P(Groups, BothGroupStrategies,
-                         ::testing::Values(recognizer::deepGroupSettings.nestingLimit, 0, 1),
+const std::size_t programNesting = recognizer::DeepGroupSettings{}.nestingLimit;
+const std::vector<recognizer::DeepGroupSettings> strategies = {
+    {programNesting, false}, {0, false}, {1, false}, {programNesting, true}, {0, true}, {1, true}};
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupStrategies, ::testing::ValuesIn(strategies),
                          [](const auto& info) {
-                           return info.param > 1 ? "Nested"s
-                                                 : "TableBelowDepth"s + std::to_string(info.param);
+                           const recognizer::DeepGroupSettings& settings = info.param;
+                           return (settings.nestingLimit == programNesting
+                                       ? "Nested"s
+                                       : "TableFromDepth"s +
+                                             std::to_string(settings.nestingLimit)) +
+                                  (settings.wideRecords ? "WideRecords" : "");
                          });
 
 struct VerdictCase {
@@ -46,67 +68,48 @@ struct VerdictCase {
   bool accepted;
 };
 
-TEST_P(BothGroupStrategies, VerdictsOfTypicalLines) {
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lines of the end-to-end cases, each with the verdict its expected
+// output gives it: the echo line holds the line, the next line its verdict.
+std::vector<VerdictCase> verdictsOfTheCases() {
+  const std::string echo = "String read from file: ";
+  std::vector<VerdictCase> cases;
+  for (const auto& folder : std::filesystem::directory_iterator(CASES_DIRECTORY)) {
+    const std::string expected = readFile(folder.path() / "expected_stdout");
+    std::size_t at = 0;
+    while (expected.compare(at, echo.size(), echo) == 0) {
+      const std::size_t echoEnd = expected.find('\n', at);
+      const std::size_t verdictEnd = expected.find('\n', echoEnd + 1);
+      std::string line = expected.substr(at + echo.size(), echoEnd - at - echo.size());
+      constexpr std::string_view inTheLanguage = "\" is in the language.";
+      const bool accepted = expected.compare(verdictEnd - inTheLanguage.size(),
+                                             inTheLanguage.size(), inTheLanguage) == 0;
+      cases.push_back({std::move(line), accepted});
+      at = verdictEnd + 1;
+    }
+  }
+  return cases;
+}
+
+TEST_P(GroupStrategies, VerdictsOfTheEndToEndCases) {
+  const std::vector<VerdictCase> cases = verdictsOfTheCases();
+  ASSERT_GT(cases.size(), 50U) << "the cases in " << CASES_DIRECTORY << " were not read";
+  for (const VerdictCase& c : cases) {
+    EXPECT_EQ(inLanguage(c.line), c.accepted) << '"' << c.line << '"';
+  }
+}
+
+TEST_P(GroupStrategies, VerdictsOfLinesTheCasesDoNotShow) {
   const std::vector<VerdictCase> cases = {
-      {"", true},  // the empty identifier at the end
-      {"a", true},
-      {"abc", true},
-      {"A", false},
-      {"5", true},
-      {"007", true},
-      {"a=b", true},
-      {"ab=cd", true},
-      {"a=", false},
-      {"=a", false},
-      {"1=a", false},
-      {"a=b=c", false},  // the right of "=" is an expression
-      {"a=(b=c)", true},
-      {"(a=b)", true},
-      {"a+b*c^d", true},
-      {"2^3^4", true},
-      {"a/b-c", true},
-      {"(1+2)*(3-4)", true},
-      {"a+", false},
-      {"a^", false},
-      {"a*", false},
-      {"+", true},
-      {"!", true},
-      {"a++", true},
-      {"a+-", true},
-      {"a*-b", true},
-      {"-5", true},
-      {"!a", true},
-      {"--a", false},
-      {"-(a)", false},
-      {"(a)", true},
-      {"((a))", true},
-      {"(", false},
-      {"(a", false},
-      {"()", false},
-      {"(+)", false},  // the empty identifier only at the end of the line
-      {"a b", false},
-      {"12ab", false},
-      {"ab12", false},
-      {"a(b)", false},
-      {"(a)(b)", false},
-      {"a=+", true},
-      {"(a)+", false},
-      {"(a=b)+(c=d)", true},
-      {"a--b", true},
-      {"a^-", true},
-      {"a=b+(c=d*(e=f))^2", true},
-      {"((a)", false},
-      {"(a))", false},
-      {"(a^)", false},
-      {"x=y^2", true},
-      {"a\"b", false},
-      {"a\r", false},
-      {"a\0"s, false},  // NUL is a byte like any other, not the end
-      {"\0"s, false},
-      {"a\x80", false},  // bytes of 0x80 and above match nothing
-      {"\xff", false},
-      {"\xc3\xa9", false},
-      {"_a", false},
+      {"a*", false},       {"a^-", true},   {"a=b+(c=d*(e=f))^2", true},
+      {"((a)", false},     {"(a))", false}, {"(a^)", false},
+      {"x=y^2", true},     {"x=(y", false},  // the first alternative fails inside a group
+      {"a\0"s, false},                       // NUL is a byte like any other, not the end
+      {"\xc3\xa9", false}, {"_a", false},
   };
   for (const VerdictCase& c : cases) {
     EXPECT_EQ(inLanguage(c.line), c.accepted) << '"' << c.line << '"';
@@ -179,8 +182,10 @@ TEST(Tokens, MatchAndLeaveTheCursor) {
 }
 
 // A run ends at the first byte outside its range wherever that byte stands:
-// among the first bytes, which are tested one at a time, or in any of the
-// eight places of a word, which are tested together further on.
+// among the first sixteen bytes, which are tested one at a time; in any of
+// the sixteen places of the two words tested together in a step further on;
+// or in the last bytes of the line, fewer than a step, tested one at a time
+// again. The bytes after it, some or a step's worth, decide which test meets it.
 TEST(Tokens, RunsEndAtTheFirstByteOutsideTheirRange) {
   struct Run {
     const char* name;
@@ -194,20 +199,23 @@ TEST(Tokens, RunsEndAtTheFirstByteOutsideTheirRange) {
       {"integer", recognizer::integer, "0123456789", "/:a+\0\x80\xb0\xb9\xff"s},
   };
   for (const Run& run : runs) {
-    for (std::size_t length = 1; length <= 40; ++length) {
-      std::string bytes;
-      for (std::size_t i = 0; i < length + 9; ++i) {
-        bytes += run.range[(i * 7) % run.range.size()];
-      }
+    std::string bytes;
+    for (std::size_t i = 0; i < 128; ++i) {
+      bytes += run.range[(i * 7) % run.range.size()];
+    }
+    for (std::size_t length = 1; length <= 64; ++length) {
       const std::string head = bytes.substr(0, length);
       setLine(head);
       EXPECT_TRUE(run.procedure() && recognizer::cursor == length) << run.name << " on " << head;
-      for (const char byte : run.outside) {
-        std::string line = bytes;
-        line[length] = byte;
-        setLine(line);
-        EXPECT_TRUE(run.procedure() && recognizer::cursor == length)
-            << run.name << " on " << head << " and byte " << +static_cast<unsigned char>(byte);
+      for (const std::size_t after : {0, 1, 7, 15, 16, 31}) {
+        for (const char byte : run.outside) {
+          std::string line = bytes.substr(0, length + 1 + after);
+          line[length] = byte;
+          setLine(line);
+          EXPECT_TRUE(run.procedure() && recognizer::cursor == length)
+              << run.name << " on " << head << ", byte " << +static_cast<unsigned char>(byte)
+              << " and " << after << " more";
+        }
       }
     }
   }
@@ -220,22 +228,9 @@ TEST(Tokens, CharacterAtReadsNulAtTheEnd) {
   EXPECT_EQ(recognizer::characterAt(2), 0);
 }
 
-TEST(Phrases, PrimaryStartsAnywhereOnTheLine) {
-  // Groups are decided per line; a caller may still start inside it.
-  setLine("a+(b*(c))", 2);
-  EXPECT_TRUE(recognizer::primary());
-  EXPECT_EQ(recognizer::cursor, 9U);
-  setLine("a+(b*(c))", 5);
-  EXPECT_TRUE(recognizer::primary());
-  EXPECT_EQ(recognizer::cursor, 8U);
-  setLine("(a=b)+c", 0);
-  EXPECT_TRUE(recognizer::expression());
-  EXPECT_EQ(recognizer::cursor, 7U);
-}
-
-TEST_P(BothGroupStrategies, PrimaryAgainElsewhereOnTheSameLine) {
-  // Once some groups of the line are decided, a caller may place the cursor
-  // on another group of the same line, before or after them.
+TEST_P(GroupStrategies, PrimaryAgainElsewhereOnTheSameLine) {
+  // A caller may place the cursor on another group of the same line, before
+  // or after the groups the last call decided, or inside them.
   setLine("(a)+(b*(c))+(d)");
   struct Step {
     std::size_t start;
@@ -248,7 +243,7 @@ TEST_P(BothGroupStrategies, PrimaryAgainElsewhereOnTheSameLine) {
   }
 }
 
-TEST_P(BothGroupStrategies, EveryByteInEveryPlaceAgreesWithTheReference) {
+TEST_P(GroupStrategies, EveryByteInEveryPlaceAgreesWithTheReference) {
   // A byte the grammar does not name matches nothing, wherever it stands.
   const std::vector<std::pair<std::string, std::string>> places = {
       {"", ""},   {"a", ""},  {"", "a"}, {"a", "a"},  {"1", "5"},
@@ -347,7 +342,7 @@ std::string mutate(std::string line, std::mt19937_64& random) {
   return line;
 }
 
-TEST_P(BothGroupStrategies, AgreesWithTheReferenceOnGeneratedLines) {
+TEST_P(GroupStrategies, AgreesWithTheReferenceOnGeneratedLines) {
   std::mt19937_64 random(20261222);
   int accepted = 0;
   const int lines = 40000;
@@ -375,18 +370,59 @@ TEST_P(BothGroupStrategies, AgreesWithTheReferenceOnGeneratedLines) {
   EXPECT_LT(accepted, lines * 4 / 5);
 }
 
-// Lines far beyond what a recursive recognizer survives: every shape of
-// nesting and chaining, accepted and rejected.
-std::string repeat(const std::string& piece, std::size_t times) {
-  std::string line;
-  line.reserve(piece.size() * times);
-  for (std::size_t i = 0; i < times; ++i) {
-    line += piece;
+struct Procedure {
+  const char* name;
+  bool (*procedure)();
+  reference::Rule rule;
+};
+
+// Every procedure from every place on the line, as the reference gives it,
+// with every strategy for groups; one that fails leaves the cursor where it
+// was.
+TEST(Phrases, EveryProcedureFromEveryCursorAgreesWithTheReference) {
+  using reference::Rule;
+  const std::vector<Procedure> procedures = {
+      {"assignment", recognizer::assignment, Rule::assignment},
+      {"expression", recognizer::expression, Rule::expression},
+      {"term", recognizer::term, Rule::term},
+      {"factor", recognizer::factor, Rule::factor},
+      {"primary", recognizer::primary, Rule::primary},
+      {"identifier", recognizer::identifier, Rule::identifier},
+      {"integer", recognizer::integer, Rule::integer},
+      {"letter", recognizer::letter, Rule::letter},
+      {"digit", recognizer::digit, Rule::digit},
+      {"unaryOperator", recognizer::unaryOperator, Rule::unaryOperator},
+  };
+  // Places right after an operator or an "=" the rule looks for, where
+  // the rule fails, among them.
+  std::vector<std::string> lines = {"a+(b*(c))", "(a=b)+c", "a=*",   "a*)",    "a^)",
+                                    "a-)",       "x=(y",    "a=b=c", "(a)(b)", "((a)+(b))*(c"};
+  std::mt19937_64 random(20261224);
+  for (int i = 0; i < 300; ++i) {
+    lines.push_back(mutate(generatePhrase(random, static_cast<int>(random() % 2)), random));
   }
-  return line;
+  const recognizer::DeepGroupSettings saved = recognizer::deepGroupSettings;
+  for (const std::string& line : lines) {
+    for (std::size_t start = 0; start <= line.size(); ++start) {
+      for (const Procedure& p : procedures) {
+        const reference::Outcome expected = reference::run(p.rule, line, start);
+        for (const recognizer::DeepGroupSettings& strategy : strategies) {
+          recognizer::deepGroupSettings = strategy;
+          setLine(line, start);
+          const bool matched = p.procedure();
+          ASSERT_EQ(matched, expected.matched) << p.name << " on \"" << line << "\" from " << start;
+          ASSERT_EQ(recognizer::cursor, matched ? expected.cursor : start)
+              << p.name << " on \"" << line << "\" from " << start;
+        }
+      }
+    }
+  }
+  recognizer::deepGroupSettings = saved;
 }
 
-TEST_P(BothGroupStrategies, DeepAndLongLines) {
+// Lines far beyond what a recursive recognizer survives: every shape of
+// nesting and chaining, accepted and rejected.
+TEST_P(GroupStrategies, DeepAndLongLines) {
   const std::size_t n = 1'000'000;
   const std::vector<VerdictCase> cases = {
       {repeat("(", n) + "a" + repeat(")", n), true},
@@ -412,6 +448,14 @@ TEST_P(BothGroupStrategies, DeepAndLongLines) {
       // other: the table of the first serves the others.
       {repeat("(", 63) + repeat("((a))+", n / 10) + "a" + repeat(")", 63), true},
       {repeat("(", 63) + repeat("((a)+(b))*", n / 10) + "(" + repeat(")", 63), false},
+      // Deep groups far apart, with many groups decided by nested calls
+      // between them, the second one matching or not.
+      {repeat("(", programNesting - 2) + "((a))" + repeat("+(b)", 1000) + "+((c))" +
+           repeat(")", programNesting - 2),
+       true},
+      {repeat("(", programNesting - 2) + "((a))" + repeat("+(b)", 1000) + "+((c+))" +
+           repeat(")", programNesting - 2),
+       false},
       {repeat("ab+cd*(e-12)/xy^2+", n / 10) + "z", true},
       {std::string(10 * n, 'q'), true},
       {std::string(10 * n, 'q') + "A", false},  // a run, then a byte of no token
@@ -421,6 +465,21 @@ TEST_P(BothGroupStrategies, DeepAndLongLines) {
   for (const VerdictCase& c : cases) {
     EXPECT_EQ(inLanguage(c.line), c.accepted)
         << c.line.substr(0, 40) << "... (" << c.line.size() << " bytes)";
+  }
+}
+
+TEST_P(GroupStrategies, NoLineIsDecidedWithTheGroupsOfAnother) {
+  // The same "(" in the same places, deeper than groups are nested: what was
+  // decided about the groups of one line would answer wrongly for the next.
+  // The procedure is called as a caller may, with no verdict to start it.
+  const std::string accepted =
+      repeat("(", programNesting + 10) + "a" + repeat(")", programNesting + 10);
+  const std::string rejected =
+      repeat("(", programNesting + 10) + "A" + repeat(")", programNesting + 10);
+  for (const std::string* line : {&accepted, &rejected, &accepted, &accepted, &rejected}) {
+    setLine(*line);
+    EXPECT_EQ(recognizer::assignment(), line == &accepted) << line->substr(programNesting);
+    EXPECT_EQ(recognizer::cursor, line == &accepted ? line->size() : 0);
   }
 }
 

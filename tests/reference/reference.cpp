@@ -144,13 +144,17 @@ bool assignment() {
 
 }  // namespace
 
-Outcome recognize(std::string_view text) {
+Outcome run(Rule rule, std::string_view text, std::size_t start) {
+  bool (*const procedures[])() = {assignment, expression, term,   factor, primary,
+                                  identifier, integer,    letter, digit,  unaryOperator};
   line = text;
-  cursor = 0;
+  cursor = start;
   calls = 0;
-  const bool matched = assignment();
+  const bool matched = procedures[static_cast<int>(rule)]();
   return {matched, cursor, calls};
 }
+
+Outcome recognize(std::string_view text) { return run(Rule::assignment, text, 0); }
 
 bool inLanguage(std::string_view text) {
   const Outcome outcome = recognize(text);

@@ -17,6 +17,23 @@ struct Outcome {
   std::uint64_t calls;  // calls of the ten rule procedures, the top one included
 };
 
+// The ten procedures, by name.
+enum class Rule {
+  assignment,
+  expression,
+  term,
+  factor,
+  primary,
+  identifier,
+  integer,
+  letter,
+  digit,
+  unaryOperator,
+};
+
+// Runs rule on text from start, at most text.size().
+Outcome run(Rule rule, std::string_view text, std::size_t start);
+
 // Runs assignment on text from cursor 0.
 Outcome recognize(std::string_view text);
 

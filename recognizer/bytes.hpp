@@ -1,12 +1,13 @@
 // The bytes of a line as the rules see them: what each byte can stand for,
-// and where a run of letters or of digits ends. The line must be followed by
-// a NUL byte, as a std::string's data is: NUL stands for nothing, so every
-// run ends there without a test of the length.
+// and where a run of letters or of digits ends. A std::string keeps a NUL
+// after its last byte, and NUL stands for nothing, so every run ends there
+// without a test of the length.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 // Inlining is steered where it pays, with attributes that only GCC and clang
 // know; other compilers would warn about them. GCC would flatten a function,
@@ -81,8 +82,8 @@ struct Digits {
 // sixteen bytes: two words of eight bytes a test while sixteen bytes of the
 // line are left, then byte by byte.
 template <typename Run>
-RECOGNIZER_NOINLINE std::size_t endOfLongRun(const unsigned char* line, std::size_t index,
-                                             std::size_t size) {
+RECOGNIZER_NOINLINE std::size_t endOfLongRun(const std::string& text, std::size_t index) {
+  const auto* const line = reinterpret_cast<const unsigned char*>(text.data());
   constexpr std::uint64_t ones = 0x0101010101010101;
   constexpr std::uint64_t highBits = ones * 0x80;
   // On the low seven bits of a byte, adding these sets the high bit exactly
@@ -93,7 +94,7 @@ RECOGNIZER_NOINLINE std::size_t endOfLongRun(const unsigned char* line, std::siz
     const std::uint64_t lowBits = word & ~highBits;
     return ((~(lowBits + reachesLow) | (lowBits + passesHigh) | word) & highBits) != 0;
   };
-  while (size - index >= 2 * sizeof(std::uint64_t)) {
+  while (text.size() - index >= 2 * sizeof(std::uint64_t)) {
     std::uint64_t words[2];
     std::memcpy(words, line + index, sizeof words);
     if (outside(words[0]) || outside(words[1])) {
@@ -107,17 +108,18 @@ RECOGNIZER_NOINLINE std::size_t endOfLongRun(const unsigned char* line, std::siz
   return index;
 }
 
-// Where the run that starts at index ends. Most runs are short: their bytes
-// are tested one at a time, at offsets the compiler folds into the loads.
+// Where the run that starts at index of line ends. Most runs are short:
+// their bytes are tested one at a time, at offsets the compiler folds into
+// the loads.
 template <typename Run>
-RECOGNIZER_INLINE std::size_t endOfRun(const unsigned char* line, std::size_t index,
-                                       std::size_t size) {
+RECOGNIZER_INLINE std::size_t endOfRun(const std::string& text, std::size_t index) {
+  const auto* const line = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t offset = 0; offset < 16; ++offset) {
     if (!is(line[index + offset], Run::bit)) {
       return index + offset;
     }
   }
-  return endOfLongRun<Run>(line, index + 16, size);
+  return endOfLongRun<Run>(text, index + 16);
 }
 
 }  // namespace recognizer::bytes

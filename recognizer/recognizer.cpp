@@ -164,7 +164,7 @@ bool primary() {
 // identifier = letter { letter } | <end of line>
 bool identifier() {
   if (letter()) {
-    at = bytes::endOfRun<bytes::Letters>(lineBytes(), at, inputLine.size());
+    at = bytes::endOfRun<bytes::Letters>(inputLine, at);
     return true;
   }
   return atEnd();
@@ -173,7 +173,7 @@ bool identifier() {
 // integer = digit { digit }
 bool integer() {
   if (digit()) {
-    at = bytes::endOfRun<bytes::Digits>(lineBytes(), at, inputLine.size());
+    at = bytes::endOfRun<bytes::Digits>(inputLine, at);
     return true;
   }
   return false;

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/input.hpp"
 #include "driver/lines.hpp"
 #include "recognizer/recognizer.hpp"
+#include "tests/content_input.hpp"
 
 namespace {
 
@@ -21,7 +21,7 @@ namespace {
 }
 
 std::string run(const std::string& content, std::size_t chunk) {
-  driver::ContentInput in(content, chunk);
+  driver_test::ContentInput in(content, chunk);
   // Room for an echo and a verdict of every line and no more, so that a loop
   // that writes too much fails here, and one that writes without end does
   // not take all the memory first.

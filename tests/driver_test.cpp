@@ -21,6 +21,7 @@
 #include "driver/input.hpp"
 #include "driver/lines.hpp"
 #include "recognizer/recognizer.hpp"
+#include "tests/content_input.hpp"
 
 namespace {
 
@@ -90,7 +91,7 @@ std::string run(driver::Input& input, driver::Outcome::Kind kind = driver::Outco
 }
 
 std::string run(const std::string& content, std::size_t chunk = block) {
-  driver::ContentInput input(content, chunk);
+  driver_test::ContentInput input(content, chunk);
   return run(input);
 }
 
@@ -262,7 +263,7 @@ TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
     SCOPED_TRACE(what);
     linesDecided = 0;
     const Output out;
-    driver::ContentInput input("a=b\n(((a)))\nc\n");
+    driver_test::ContentInput input("a=b\n(((a)))\nc\n");
     const driver::Outcome outcome = driver::writeLines(input, out.file(), decide);
     EXPECT_EQ(outcome.kind, driver::Outcome::Kind::lineTooLarge);
     EXPECT_EQ(outcome.line, 2U);

@@ -188,7 +188,7 @@ bool writeLine(std::FILE* out, std::string_view head, std::string_view line,
          std::fwrite(tail.data(), 1, tail.size(), out) == tail.size() && std::fflush(out) == 0;
 }
 
-Outcome writeFailure() { return {Outcome::Kind::writeFailed, errno != 0 ? errno : EIO, 0}; }
+Outcome failedWrite() { return {Outcome::Kind::writeFailed, errno != 0 ? errno : EIO, 0}; }
 
 bool writeEcho(std::FILE* out, std::string_view line) {
   return writeLine(out, "String read from file: ", line, "\n");
@@ -204,7 +204,7 @@ bool writeVerdict(std::FILE* out, std::string_view line, bool inLanguage) {
 
 }  // namespace
 
-Outcome writeLines(Input& input, std::FILE* out, Decide decide) {
+Outcome echoAndDecideLines(Input& input, std::FILE* out, Decide decide) {
   // The recognizer decides the line it shares, so that is where each line goes.
   std::string& line = recognizer::inputLine;
   LineReader lines(input);
@@ -214,7 +214,7 @@ Outcome writeLines(Input& input, std::FILE* out, Decide decide) {
       return lines.failure();
     }
     if (!writeEcho(out, line)) {
-      return writeFailure();
+      return failedWrite();
     }
     // Deep groups need a table as large as the line, which may be more than
     // the memory or than a vector's max_size().
@@ -227,7 +227,7 @@ Outcome writeLines(Input& input, std::FILE* out, Decide decide) {
       return {Outcome::Kind::lineTooLarge, 0, lines.lineNumber()};
     }
     if (!writeVerdict(out, line, decided)) {
-      return writeFailure();
+      return failedWrite();
     }
   }
   return {};

@@ -19,7 +19,7 @@ void pause() {
   static_cast<void>(ignored);
 }
 
-int writeFailure(const char* programName, int error) {
+int reportWriteFailure(const char* programName, int error) {
   std::fprintf(stderr, "%s: cannot write standard output: %s\n", programName,
                std::strerror(error != 0 ? error : EIO));
   return 2;
@@ -32,7 +32,7 @@ int report(const char* programName, const Outcome& outcome) {
     case Outcome::Kind::complete:
       return 0;
     case Outcome::Kind::writeFailed:
-      return writeFailure(programName, outcome.error);
+      return reportWriteFailure(programName, outcome.error);
     case Outcome::Kind::readFailed:
       std::fprintf(stderr, "%s: cannot read input.txt: %s\n", programName,
                    std::strerror(outcome.error));
@@ -50,7 +50,7 @@ int report(const char* programName, const Outcome& outcome) {
 int closeOutput(const char* programName, int status) {
   errno = 0;
   if (std::fclose(stdout) != 0 && status != 2) {
-    return writeFailure(programName, errno);
+    return reportWriteFailure(programName, errno);
   }
   return status;
 }
@@ -63,11 +63,11 @@ int runOnInputFile(const char* programName, Decide decide) {
     errno = 0;
     const bool written =
         std::fputs("Unable to open input.txt\n", stdout) >= 0 && std::fflush(stdout) == 0;
-    const int status = written ? 1 : writeFailure(programName, errno);
+    const int status = written ? 1 : reportWriteFailure(programName, errno);
     pause();
     return closeOutput(programName, status);
   }
-  const Outcome outcome = writeLines(inFile, stdout, decide);
+  const Outcome outcome = echoAndDecideLines(inFile, stdout, decide);
   inFile.close();
   const int status = report(programName, outcome);
   pause();

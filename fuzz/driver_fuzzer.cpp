@@ -32,7 +32,7 @@ std::string run(const std::string& content, std::size_t chunk) {
     std::perror("fmemopen");
     std::abort();
   }
-  const driver::Outcome outcome = driver::writeLines(in, out, recognizer::inLanguage);
+  const driver::Outcome outcome = driver::echoAndDecideLines(in, out, recognizer::inLanguage);
   const long size = std::ftell(out);
   std::fclose(out);
   if (outcome.kind != driver::Outcome::Kind::complete) {

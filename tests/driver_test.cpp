@@ -86,7 +86,7 @@ class Output {
 std::string run(driver::Input& input, driver::Outcome::Kind kind = driver::Outcome::Kind::complete,
                 driver::Decide decide = recognizer::inLanguage) {
   const Output out;
-  EXPECT_EQ(driver::writeLines(input, out.file(), decide).kind, kind);
+  EXPECT_EQ(driver::echoAndDecideLines(input, out.file(), decide).kind, kind);
   return out.written();
 }
 
@@ -195,7 +195,7 @@ class ScriptedInput : public driver::Input {
 TEST(LineLoop, EveryLineIsWrittenBeforeTheNextRead) {
   const Output out;
   ScriptedInput input({"a=b\n", "a+", "\n", "c"}, 0, &out);
-  EXPECT_EQ(driver::writeLines(input, out.file(), recognizer::inLanguage).kind,
+  EXPECT_EQ(driver::echoAndDecideLines(input, out.file(), recognizer::inLanguage).kind,
             driver::Outcome::Kind::complete);
   const std::string first = expected("a=b", true);
   const std::string second = first + expected("a+", false);
@@ -230,7 +230,8 @@ TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
     SCOPED_TRACE(c.what);
     ScriptedInput input(c.reads, EIO);
     const Output out;
-    const driver::Outcome outcome = driver::writeLines(input, out.file(), recognizer::inLanguage);
+    const driver::Outcome outcome =
+        driver::echoAndDecideLines(input, out.file(), recognizer::inLanguage);
     EXPECT_EQ(outcome.kind, driver::Outcome::Kind::readFailed);
     EXPECT_EQ(outcome.error, EIO);
     EXPECT_EQ(outcome.line, c.line);
@@ -264,7 +265,7 @@ TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
     linesDecided = 0;
     const Output out;
     driver_test::ContentInput input("a=b\n(((a)))\nc\n");
-    const driver::Outcome outcome = driver::writeLines(input, out.file(), decide);
+    const driver::Outcome outcome = driver::echoAndDecideLines(input, out.file(), decide);
     EXPECT_EQ(outcome.kind, driver::Outcome::Kind::lineTooLarge);
     EXPECT_EQ(outcome.line, 2U);
     EXPECT_EQ(out.written(), expected("a=b", true) + "String read from file: (((a)))\n");

@@ -179,13 +179,17 @@ bool LineReader::readMore() {
 }
 
 // Writes head, line and tail as one output line, and flushes it; false when
-// the write or the flush failed, with errno telling why.
+// a write failed, with errno telling why. A line-buffered stream (a terminal)
+// flushes at the line feed inside fwrite, which counts every byte as written
+// even when that flush failed; the fflush after it has nothing left to write.
+// Only the stream's error indicator keeps such a failure.
 bool writeLine(std::FILE* out, std::string_view head, std::string_view line,
                std::string_view tail) {
   errno = 0;
   return std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
          std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
-         std::fwrite(tail.data(), 1, tail.size(), out) == tail.size() && std::fflush(out) == 0;
+         std::fwrite(tail.data(), 1, tail.size(), out) == tail.size() && std::fflush(out) == 0 &&
+         std::ferror(out) == 0;
 }
 
 Outcome failedWrite() { return {Outcome::Kind::writeFailed, errno != 0 ? errno : EIO, 0}; }

@@ -1,6 +1,7 @@
 // The line loop on contents that no small fixture shows: lines and line ends
 // that cross the boundaries of the blocks the content is read in, reads that
-// give a few bytes at a time, and reads that fail.
+// give a few bytes at a time, reads and writes that fail, and the close of
+// the output.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -20,6 +21,7 @@
 
 #include "driver/input.hpp"
 #include "driver/lines.hpp"
+#include "driver/program.hpp"
 #include "recognizer/recognizer.hpp"
 #include "tests/content_input.hpp"
 
@@ -41,17 +43,20 @@ void limitOutputSize() {
 #endif
 }
 
-// A temporary file as the loop's output, read back whole. Made in the temp
-// folder by name: Windows' tmpfile makes its file in the root of the drive,
-// which a user may not write to. The name is random, as test programs run
-// side by side.
+// A new file's path in the temp folder: Windows' tmpfile makes its file in
+// the root of the drive, which a user may not write to. The name is random,
+// as test programs run side by side.
+std::filesystem::path temporaryPath() {
+  static int made = 0;
+  return std::filesystem::temp_directory_path() /
+         ("recognize-driver-test-" + std::to_string(std::random_device{}()) + "-" +
+          std::to_string(++made));
+}
+
+// A temporary file as the loop's output, read back whole.
 class Output {
  public:
-  Output()
-      : path_(std::filesystem::temp_directory_path() /
-              ("recognize-driver-test-" + std::to_string(std::random_device{}()) + "-" +
-               std::to_string(++made))),
-        file_(std::fopen(path_.string().c_str(), "w+b")) {
+  Output() : path_(temporaryPath()), file_(std::fopen(path_.string().c_str(), "w+b")) {
     limitOutputSize();
     EXPECT_NE(file_, nullptr);
   }
@@ -78,7 +83,6 @@ class Output {
   }
 
  private:
-  static inline int made = 0;
   std::filesystem::path path_;
   std::FILE* file_;
 };
@@ -236,6 +240,136 @@ TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
     EXPECT_EQ(outcome.error, EIO);
     EXPECT_EQ(outcome.line, c.line);
     EXPECT_TRUE(out.written() == c.written);
+  }
+}
+
+// An output that fails on cue: it takes every byte written to it up to
+// failAt, where one write takes only the bytes before it and fails with
+// ENOSPC. The writes after it are taken again, so that a loop that wrote on
+// after a failure shows it. Its close fails with EIO when closeFails.
+struct Script {
+  std::size_t failAt = std::string::npos;
+  bool closeFails = false;
+  bool failed = false;
+  std::string written;
+};
+
+// A stream on a script, as glibc's fopencookie makes it; other C libraries
+// have none.
+#ifdef __GLIBC__
+constexpr bool scriptedStreams = true;
+
+ssize_t writeScripted(void* cookie, const char* bytes, std::size_t size) {
+  Script& script = *static_cast<Script*>(cookie);
+  std::size_t taken = size;
+  if (!script.failed && script.written.size() + size > script.failAt) {
+    script.failed = true;
+    taken = script.failAt - script.written.size();
+    errno = ENOSPC;
+  }
+  script.written.append(bytes, taken);
+  return static_cast<ssize_t>(taken);
+}
+
+int closeScripted(void* cookie) {
+  if (static_cast<Script*>(cookie)->closeFails) {
+    errno = EIO;
+    return -1;
+  }
+  return 0;
+}
+
+// Buffered as buffering says: _IONBF, _IOLBF or _IOFBF.
+std::FILE* openScripted(Script& script, int buffering) {
+  std::FILE* stream = fopencookie(&script, "w", {nullptr, writeScripted, nullptr, closeScripted});
+  if (stream != nullptr) {
+    std::setvbuf(stream, nullptr, buffering, BUFSIZ);
+  }
+  return stream;
+}
+#else
+constexpr bool scriptedStreams = false;
+
+std::FILE* openScripted(Script& /*script*/, int /*buffering*/) { return nullptr; }
+#endif
+
+struct FailedWrite {
+  const char* what;
+  int buffering;
+  const char* failsAt;  // the write fails at the first byte of this in the output
+};
+
+TEST(LineLoop, AFailedWriteEndsTheRunWhereItFailed) {
+  if (!scriptedStreams) {
+    GTEST_SKIP() << "no stream that fails on cue in this C library";
+  }
+  const std::string whole = expected("a=b", true) + expected("a+", false);
+  const std::vector<FailedWrite> cases = {
+      // Each piece of an output line is a write of its own.
+      {"in the line of an echo", _IONBF, "=b\nThe"},
+      {"at the line feed of an echo", _IONBF, "\nThe"},
+      {"in the tail of a verdict", _IONBF, "in the language"},
+      // As on a terminal: fwrite flushes at the line feed, and only the error
+      // indicator keeps that flush's failure.
+      {"line-buffered, in the line of an echo", _IOLBF, "+\nThe"},
+      {"line-buffered, in the head of a verdict", _IOLBF, "string \"a+"},
+      // The flush after the line fails.
+      {"fully buffered, in the tail of a verdict", _IOFBF, "not in"},
+  };
+  for (const FailedWrite& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script script;
+    script.failAt = whole.find(c.failsAt);
+    std::FILE* out = openScripted(script, c.buffering);
+    ASSERT_NE(out, nullptr);
+    driver_test::ContentInput input("a=b\na+");
+    const driver::Outcome outcome = driver::echoAndDecideLines(input, out, recognizer::inLanguage);
+    std::fclose(out);
+    EXPECT_EQ(outcome.kind, driver::Outcome::Kind::writeFailed);
+    EXPECT_EQ(outcome.error, ENOSPC);
+    EXPECT_EQ(script.written, whole.substr(0, script.failAt));
+  }
+}
+
+struct Close {
+  const char* what;
+  int status;        // of the run until then
+  bool writeFailed;  // a write failed, and no call said so
+  bool closeFails;
+  int exitStatus;
+  bool told;  // one line on standard error says why
+};
+
+TEST(Program, AnOutputThatCannotBeClosedIsAFailedWrite) {
+  if (!scriptedStreams) {
+    GTEST_SKIP() << "no stream that fails on cue in this C library";
+  }
+  const std::vector<Close> cases = {
+      {"complete", 0, false, false, 0, false},
+      {"complete, then the close fails", 0, false, true, 2, true},
+      {"input.txt not opened, then the close fails", 1, false, true, 2, true},
+      {"read error, then the close fails", 3, false, true, 2, true},
+      {"complete, but a write failed unseen", 0, true, false, 2, true},
+      // The failed write was told already.
+      {"failed write, then the close fails", 2, false, true, 2, false},
+  };
+  for (const Close& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script script;
+    script.closeFails = c.closeFails;
+    if (c.writeFailed) {
+      script.failAt = 0;
+    }
+    std::FILE* out = openScripted(script, _IONBF);
+    ASSERT_NE(out, nullptr);
+    if (c.writeFailed) {
+      std::fputc('x', out);
+    }
+    testing::internal::CaptureStderr();
+    const int status = driver::closeOutput(out, "recognize", c.status);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.exitStatus);
+    EXPECT_EQ(told, c.told ? "recognize: cannot write standard output: Input/output error\n" : "");
   }
 }
 

@@ -1,16 +1,19 @@
 // The line loop on contents that no small fixture shows: lines and line ends
 // that cross the boundaries of the blocks the content is read in, reads that
-// give a few bytes at a time, reads and writes that fail, and the close of
-// the output.
+// give a few bytes at a time, reads and writes that fail; the close of the
+// output, and of the input file.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "driver/input.hpp"
+#include "driver/input_file.hpp"
 #include "driver/lines.hpp"
 #include "driver/program.hpp"
 #include "recognizer/recognizer.hpp"
@@ -111,6 +115,9 @@ TEST(LineLoop, LinesAcrossBlocks) {
             expected("b", true) + expected(longLine, true) + expected("1", true));
   const std::string exact(block, 'z');  // the content ends with the first block
   EXPECT_EQ(run(exact), expected(exact, true));
+  // A line that begins in the last byte of a block, with more in the next.
+  const std::string head(block - 2, 'x');
+  EXPECT_EQ(run(head + "\nabc"), expected(head, true) + expected("abc", true));
   const std::string rejected = std::string(block + 5, '5') + "A" + std::string(block, '5');
   EXPECT_EQ(run(rejected), expected(rejected, false));
 }
@@ -404,6 +411,45 @@ TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
     EXPECT_EQ(outcome.line, 2U);
     EXPECT_EQ(out.written(), expected("a=b", true) + "String read from file: (((a)))\n");
   }
+}
+
+// A file of the given content in the temp folder, removed at the end.
+class InputContent {
+ public:
+  explicit InputContent(const std::string& content) : path_(temporaryPath()) {
+    std::ofstream(path_, std::ios::binary) << content;
+  }
+  ~InputContent() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  InputContent(const InputContent&) = delete;
+  InputContent& operator=(const InputContent&) = delete;
+  InputContent(InputContent&&) = delete;
+  InputContent& operator=(InputContent&&) = delete;
+
+  [[nodiscard]] std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(InputFile, AClosedFileLetsGoOfItsDescriptor) {
+  // The next file opened gets the descriptor back, and the first file's end
+  // must not close it again.
+  const InputContent firstContent("first\n");
+  const InputContent nextContent("next\n");
+  auto first = std::make_unique<driver::InputFile>(firstContent.path().c_str());
+  ASSERT_TRUE(first->isOpen());
+  first->close();
+  EXPECT_FALSE(first->isOpen());
+  driver::InputFile next(nextContent.path().c_str());
+  ASSERT_TRUE(next.isOpen());
+  first.reset();
+  std::array<char, 16> bytes{};
+  const driver::ReadResult got = next.read(bytes.data(), bytes.size());
+  EXPECT_EQ(got.error, 0);
+  EXPECT_EQ(std::string(bytes.data(), got.size), "next\n");
 }
 
 }  // namespace

@@ -2,10 +2,7 @@
 // pipe or a terminal gives every line as soon as it has been written.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
-#include <cstring>
-#include <string_view>
 
 namespace driver {
 
@@ -28,25 +25,6 @@ class Input {
   // Reads at most most bytes, most > 0, into into. Waits only until some
   // bytes are there, not until most of them are.
   virtual ReadResult read(char* into, std::size_t most) = 0;
-};
-
-// A content held in memory, given at most chunk bytes a read, the way a pipe
-// gives what has been written so far.
-class ContentInput : public Input {
- public:
-  explicit ContentInput(std::string_view content, std::size_t chunk = ~std::size_t{0})
-      : rest_(content), chunk_(chunk) {}
-
-  ReadResult read(char* into, std::size_t most) override {
-    const std::size_t size = std::min({most, chunk_, rest_.size()});
-    std::memcpy(into, rest_.data(), size);
-    rest_.remove_prefix(size);
-    return {size, 0};
-  }
-
- private:
-  std::string_view rest_;
-  std::size_t chunk_;
 };
 
 }  // namespace driver

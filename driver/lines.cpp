@@ -32,18 +32,19 @@ struct Pieces {
 };
 
 // Splits the content into lines. It reads in blocks and splits them with
-// memchr; a line that lies in one block is copied once into inputLine, a
-// longer one is gathered in pieces first. A read may give less than asked (a
-// pipe gives what has been written so far): the block then fills up over
-// several reads, and a line is handed out as soon as its line feed is there.
+// memchr; a line that lies in one block is copied once into the string it is
+// given, a longer one is gathered in pieces first. A read may give less than
+// asked (a pipe gives what has been written so far): the block then fills up
+// over several reads, and a line is handed out as soon as its line feed is
+// there.
 class LineReader {
  public:
   enum class Read { line, end, failed };
 
   explicit LineReader(Input& input) : input_(input) {}
 
-  // Puts the next line into recognizer::inputLine, without its line end.
-  Read next();
+  // Puts the next line into line, without its line end.
+  Read next(std::string& line);
 
   // Why next() failed: a read error, or a line that could not be held.
   [[nodiscard]] const Outcome& failure() const { return failure_; }
@@ -52,8 +53,8 @@ class LineReader {
   [[nodiscard]] std::uint64_t lineNumber() const { return lineNumber_; }
 
  private:
-  Read gather();
-  void take(const char* lineFeed, Pieces& pieces);
+  Read gather(std::string& line);
+  void take(const char* lineFeed, Pieces& pieces, std::string& line);
   void keepFullBlock(Pieces& pieces);
   bool readMore();
 
@@ -68,9 +69,8 @@ class LineReader {
   Outcome failure_;
 };
 
-// Makes inputLine the pieces followed by the tail, holding it only once.
-void assemble(Pieces& pieces, const char* tail, std::size_t tailLength) {
-  std::string& line = recognizer::inputLine;
+// Makes line the pieces followed by the tail, holding it only once.
+void assemble(Pieces& pieces, const char* tail, std::size_t tailLength, std::string& line) {
   if (pieces.blocks.empty()) {
     if (line.capacity() > 2 * blockSize) {
       std::string().swap(line);  // keep no long line's storage for short ones
@@ -90,13 +90,13 @@ void assemble(Pieces& pieces, const char* tail, std::size_t tailLength) {
   line.append(tail, tailLength);
 }
 
-LineReader::Read LineReader::next() {
+LineReader::Read LineReader::next(std::string& line) {
   if (lastLineRead_) {
     return Read::end;
   }
   ++lineNumber_;
   try {
-    return gather();
+    return gather(line);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
     // Longer than a string can be: max_size() is 1 GiB on a 32-bit host.
@@ -105,7 +105,7 @@ LineReader::Read LineReader::next() {
   return Read::failed;
 }
 
-LineReader::Read LineReader::gather() {
+LineReader::Read LineReader::gather(std::string& line) {
   if (!block_) {
     block_ = newBlock();
   }
@@ -114,7 +114,7 @@ LineReader::Read LineReader::gather() {
     const auto* const lineFeed =
         static_cast<const char*>(std::memchr(block_.get() + scanned_, '\n', end_ - scanned_));
     if (lineFeed != nullptr || contentEnded_) {
-      take(lineFeed, pieces);
+      take(lineFeed, pieces, line);
       return Read::line;
     }
     scanned_ = end_;
@@ -128,15 +128,14 @@ LineReader::Read LineReader::gather() {
 }
 
 // Makes the line end at lineFeed, or at the end of the content.
-void LineReader::take(const char* lineFeed, Pieces& pieces) {
+void LineReader::take(const char* lineFeed, Pieces& pieces, std::string& line) {
   const char* const begin = block_.get() + begin_;
   const char* const stop = lineFeed != nullptr ? lineFeed : block_.get() + end_;
-  assemble(pieces, begin, static_cast<std::size_t>(stop - begin));
+  assemble(pieces, begin, static_cast<std::size_t>(stop - begin), line);
   begin_ = static_cast<std::size_t>(stop - block_.get());
   if (lineFeed != nullptr) {
     ++begin_;
     // A carriage return right before the line feed belongs to the line end.
-    std::string& line = recognizer::inputLine;
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
@@ -179,38 +178,47 @@ bool LineReader::readMore() {
   return true;
 }
 
-// Writes head, the line and tail as one output line, and flushes it; false
-// when the write or the flush failed, with errno telling why.
-bool writeLine(std::FILE* out, std::string_view head, std::string_view tail) {
-  const std::string& line = recognizer::inputLine;
+// Writes head, line and tail as one output line, and flushes it; false when
+// a write failed, with errno telling why. A line-buffered stream (a terminal)
+// flushes at the line feed inside fwrite, which counts every byte as written
+// even when that flush failed; the fflush after it has nothing left to write.
+// Only the stream's error indicator keeps such a failure.
+bool writeLine(std::FILE* out, std::string_view head, std::string_view line,
+               std::string_view tail) {
   errno = 0;
   return std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
          std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
-         std::fwrite(tail.data(), 1, tail.size(), out) == tail.size() && std::fflush(out) == 0;
+         std::fwrite(tail.data(), 1, tail.size(), out) == tail.size() && std::fflush(out) == 0 &&
+         std::ferror(out) == 0;
 }
 
-Outcome writeFailure() { return {Outcome::Kind::writeFailed, errno != 0 ? errno : EIO, 0}; }
+Outcome failedWrite() { return {Outcome::Kind::writeFailed, errno != 0 ? errno : EIO, 0}; }
 
-bool writeEcho(std::FILE* out) { return writeLine(out, "String read from file: ", "\n"); }
+bool writeEcho(std::FILE* out, std::string_view line) {
+  return writeLine(out, "String read from file: ", line, "\n");
+}
 
-bool writeVerdict(std::FILE* out, bool inLanguage) {
+bool writeVerdict(std::FILE* out, std::string_view line, bool inLanguage) {
   // Both ends as views of known length: a choice between two pointers would
   // be measured by strlen on every line.
   constexpr std::string_view inTail = "\" is in the language.\n";
   constexpr std::string_view notInTail = "\" is not in the language.\n";
-  return writeLine(out, "The string \"", inLanguage ? inTail : notInTail);
+  return writeLine(out, "The string \"", line, inLanguage ? inTail : notInTail);
 }
 
 }  // namespace
 
-Outcome writeLines(Input& input, std::FILE* out, Decide decide) {
+Outcome echoAndDecideLines(Input& input, std::FILE* out, Decide decide) {
+  // The recognizer decides the line it shares, so that is where each line goes.
+  std::string& line = recognizer::inputLine;
   LineReader lines(input);
-  for (LineReader::Read read = lines.next(); read != LineReader::Read::end; read = lines.next()) {
+  for (LineReader::Read read = lines.next(line); read != LineReader::Read::end;
+       read = lines.next(line)) {
     if (read == LineReader::Read::failed) {
       return lines.failure();
     }
-    if (!writeEcho(out)) {
-      return writeFailure();
+    if (!writeEcho(out, line)) {
+      return failedWrite();
     }
     // Deep groups need a table as large as the line, which may be more than
     // the memory or than a vector's max_size().
@@ -222,8 +230,8 @@ Outcome writeLines(Input& input, std::FILE* out, Decide decide) {
     } catch (const std::length_error&) {
       return {Outcome::Kind::lineTooLarge, 0, lines.lineNumber()};
     }
-    if (!writeVerdict(out, decided)) {
-      return writeFailure();
+    if (!writeVerdict(out, line, decided)) {
+      return failedWrite();
     }
   }
   return {};

@@ -34,6 +34,6 @@ struct Outcome {
 // line feed has been read. Stops at the first failure: the lines before it
 // stand, the line it happened on gets no verdict (nor an echo, unless its
 // bytes were held), and nothing is read or written after it.
-Outcome writeLines(Input& input, std::FILE* out, Decide decide);
+Outcome echoAndDecideLines(Input& input, std::FILE* out, Decide decide);
 
 }  // namespace driver

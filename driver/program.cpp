@@ -19,7 +19,7 @@ void pause() {
   static_cast<void>(ignored);
 }
 
-int writeFailure(const char* programName, int error) {
+int reportWriteFailure(const char* programName, int error) {
   std::fprintf(stderr, "%s: cannot write standard output: %s\n", programName,
                std::strerror(error != 0 ? error : EIO));
   return 2;
@@ -32,7 +32,7 @@ int report(const char* programName, const Outcome& outcome) {
     case Outcome::Kind::complete:
       return 0;
     case Outcome::Kind::writeFailed:
-      return writeFailure(programName, outcome.error);
+      return reportWriteFailure(programName, outcome.error);
     case Outcome::Kind::readFailed:
       std::fprintf(stderr, "%s: cannot read input.txt: %s\n", programName,
                    std::strerror(outcome.error));
@@ -45,33 +45,34 @@ int report(const char* programName, const Outcome& outcome) {
   return 3;
 }
 
-// Every line was flushed, but a file system may report a failed write only
-// when the file is closed. The pause, run before, still had the output open.
-int closeOutput(const char* programName, int status) {
+}  // namespace
+
+int closeOutput(std::FILE* out, const char* programName, int status) {
   errno = 0;
-  if (std::fclose(stdout) != 0 && status != 2) {
-    return writeFailure(programName, errno);
+  const bool failedBefore = std::ferror(out) != 0;
+  if ((std::fclose(out) != 0 || failedBefore) && status != 2) {
+    return reportWriteFailure(programName, errno);
   }
   return status;
 }
-
-}  // namespace
 
 int runOnInputFile(const char* programName, Decide decide) {
   InputFile inFile("input.txt");
   if (!inFile.isOpen()) {
     errno = 0;
-    const bool written =
-        std::fputs("Unable to open input.txt\n", stdout) >= 0 && std::fflush(stdout) == 0;
-    const int status = written ? 1 : writeFailure(programName, errno);
+    // As for every line: a terminal's failure may be kept by the error
+    // indicator alone.
+    const bool written = std::fputs("Unable to open input.txt\n", stdout) >= 0 &&
+                         std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    const int status = written ? 1 : reportWriteFailure(programName, errno);
     pause();
-    return closeOutput(programName, status);
+    return closeOutput(stdout, programName, status);
   }
-  const Outcome outcome = writeLines(inFile, stdout, decide);
+  const Outcome outcome = echoAndDecideLines(inFile, stdout, decide);
   inFile.close();
   const int status = report(programName, outcome);
   pause();
-  return closeOutput(programName, status);
+  return closeOutput(stdout, programName, status);
 }
 
 }  // namespace driver

@@ -1,6 +1,8 @@
 // The run of a program that works through input.txt line by line.
 #pragma once
 
+#include <cstdio>
+
 #include "driver/lines.hpp"
 
 namespace driver {
@@ -13,5 +15,12 @@ namespace driver {
 // a failure gets one line on standard error, after programName, that names
 // the cause.
 int runOnInputFile(const char* programName, Decide decide);
+
+// Closes out, the standard output of a run that would end with status, and
+// returns the exit status: 2, after one line on standard error, when a write
+// to out failed or it cannot be closed (a file system may report a failed
+// write only then) and status does not already say that a write failed. The
+// pause comes before it, while the output is still open.
+int closeOutput(std::FILE* out, const char* programName, int status);
 
 }  // namespace driver

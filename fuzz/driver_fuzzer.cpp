@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/input.hpp"
 #include "driver/lines.hpp"
 #include "recognizer/recognizer.hpp"
+#include "tests/content_input.hpp"
 
 namespace {
 
@@ -21,7 +21,7 @@ namespace {
 }
 
 std::string run(const std::string& content, std::size_t chunk) {
-  driver::ContentInput in(content, chunk);
+  driver_test::ContentInput in(content, chunk);
   // Room for an echo and a verdict of every line and no more, so that a loop
   // that writes too much fails here, and one that writes without end does
   // not take all the memory first.
@@ -32,7 +32,7 @@ std::string run(const std::string& content, std::size_t chunk) {
     std::perror("fmemopen");
     std::abort();
   }
-  const driver::Outcome outcome = driver::writeLines(in, out, recognizer::inLanguage);
+  const driver::Outcome outcome = driver::echoAndDecideLines(in, out, recognizer::inLanguage);
   const long size = std::ftell(out);
   std::fclose(out);
   if (outcome.kind != driver::Outcome::Kind::complete) {

@@ -1,15 +1,19 @@
 // The line loop on contents that no small fixture shows: lines and line ends
 // that cross the boundaries of the blocks the content is read in, reads that
-// give a few bytes at a time, and reads that fail.
+// give a few bytes at a time, reads and writes that fail; the close of the
+// output, and of the input file.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -19,8 +23,11 @@
 #include <vector>
 
 #include "driver/input.hpp"
+#include "driver/input_file.hpp"
 #include "driver/lines.hpp"
+#include "driver/program.hpp"
 #include "recognizer/recognizer.hpp"
+#include "tests/content_input.hpp"
 
 namespace {
 
@@ -40,17 +47,20 @@ void limitOutputSize() {
 #endif
 }
 
-// A temporary file as the loop's output, read back whole. Made in the temp
-// folder by name: Windows' tmpfile makes its file in the root of the drive,
-// which a user may not write to. The name is random, as test programs run
-// side by side.
+// A new file's path in the temp folder: Windows' tmpfile makes its file in
+// the root of the drive, which a user may not write to. The name is random,
+// as test programs run side by side.
+std::filesystem::path temporaryPath() {
+  static int made = 0;
+  return std::filesystem::temp_directory_path() /
+         ("recognize-driver-test-" + std::to_string(std::random_device{}()) + "-" +
+          std::to_string(++made));
+}
+
+// A temporary file as the loop's output, read back whole.
 class Output {
  public:
-  Output()
-      : path_(std::filesystem::temp_directory_path() /
-              ("recognize-driver-test-" + std::to_string(std::random_device{}()) + "-" +
-               std::to_string(++made))),
-        file_(std::fopen(path_.string().c_str(), "w+b")) {
+  Output() : path_(temporaryPath()), file_(std::fopen(path_.string().c_str(), "w+b")) {
     limitOutputSize();
     EXPECT_NE(file_, nullptr);
   }
@@ -77,7 +87,6 @@ class Output {
   }
 
  private:
-  static inline int made = 0;
   std::filesystem::path path_;
   std::FILE* file_;
 };
@@ -85,12 +94,12 @@ class Output {
 std::string run(driver::Input& input, driver::Outcome::Kind kind = driver::Outcome::Kind::complete,
                 driver::Decide decide = recognizer::inLanguage) {
   const Output out;
-  EXPECT_EQ(driver::writeLines(input, out.file(), decide).kind, kind);
+  EXPECT_EQ(driver::echoAndDecideLines(input, out.file(), decide).kind, kind);
   return out.written();
 }
 
 std::string run(const std::string& content, std::size_t chunk = block) {
-  driver::ContentInput input(content, chunk);
+  driver_test::ContentInput input(content, chunk);
   return run(input);
 }
 
@@ -106,6 +115,9 @@ TEST(LineLoop, LinesAcrossBlocks) {
             expected("b", true) + expected(longLine, true) + expected("1", true));
   const std::string exact(block, 'z');  // the content ends with the first block
   EXPECT_EQ(run(exact), expected(exact, true));
+  // A line that begins in the last byte of a block, with more in the next.
+  const std::string head(block - 2, 'x');
+  EXPECT_EQ(run(head + "\nabc"), expected(head, true) + expected("abc", true));
   const std::string rejected = std::string(block + 5, '5') + "A" + std::string(block, '5');
   EXPECT_EQ(run(rejected), expected(rejected, false));
 }
@@ -194,7 +206,7 @@ class ScriptedInput : public driver::Input {
 TEST(LineLoop, EveryLineIsWrittenBeforeTheNextRead) {
   const Output out;
   ScriptedInput input({"a=b\n", "a+", "\n", "c"}, 0, &out);
-  EXPECT_EQ(driver::writeLines(input, out.file(), recognizer::inLanguage).kind,
+  EXPECT_EQ(driver::echoAndDecideLines(input, out.file(), recognizer::inLanguage).kind,
             driver::Outcome::Kind::complete);
   const std::string first = expected("a=b", true);
   const std::string second = first + expected("a+", false);
@@ -229,11 +241,142 @@ TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
     SCOPED_TRACE(c.what);
     ScriptedInput input(c.reads, EIO);
     const Output out;
-    const driver::Outcome outcome = driver::writeLines(input, out.file(), recognizer::inLanguage);
+    const driver::Outcome outcome =
+        driver::echoAndDecideLines(input, out.file(), recognizer::inLanguage);
     EXPECT_EQ(outcome.kind, driver::Outcome::Kind::readFailed);
     EXPECT_EQ(outcome.error, EIO);
     EXPECT_EQ(outcome.line, c.line);
     EXPECT_TRUE(out.written() == c.written);
+  }
+}
+
+// An output that fails on cue: it takes every byte written to it up to
+// failAt, where one write takes only the bytes before it and fails with
+// ENOSPC. The writes after it are taken again, so that a loop that wrote on
+// after a failure shows it. Its close fails with EIO when closeFails.
+struct Script {
+  std::size_t failAt = std::string::npos;
+  bool closeFails = false;
+  bool failed = false;
+  std::string written;
+};
+
+// A stream on a script, as glibc's fopencookie makes it; other C libraries
+// have none.
+#ifdef __GLIBC__
+constexpr bool scriptedStreams = true;
+
+ssize_t writeScripted(void* cookie, const char* bytes, std::size_t size) {
+  Script& script = *static_cast<Script*>(cookie);
+  std::size_t taken = size;
+  if (!script.failed && script.written.size() + size > script.failAt) {
+    script.failed = true;
+    taken = script.failAt - script.written.size();
+    errno = ENOSPC;
+  }
+  script.written.append(bytes, taken);
+  return static_cast<ssize_t>(taken);
+}
+
+int closeScripted(void* cookie) {
+  if (static_cast<Script*>(cookie)->closeFails) {
+    errno = EIO;
+    return -1;
+  }
+  return 0;
+}
+
+// Buffered as buffering says: _IONBF, _IOLBF or _IOFBF.
+std::FILE* openScripted(Script& script, int buffering) {
+  std::FILE* stream = fopencookie(&script, "w", {nullptr, writeScripted, nullptr, closeScripted});
+  if (stream != nullptr) {
+    std::setvbuf(stream, nullptr, buffering, BUFSIZ);
+  }
+  return stream;
+}
+#else
+constexpr bool scriptedStreams = false;
+
+std::FILE* openScripted(Script& /*script*/, int /*buffering*/) { return nullptr; }
+#endif
+
+struct FailedWrite {
+  const char* what;
+  int buffering;
+  const char* failsAt;  // the write fails at the first byte of this in the output
+};
+
+TEST(LineLoop, AFailedWriteEndsTheRunWhereItFailed) {
+  if (!scriptedStreams) {
+    GTEST_SKIP() << "no stream that fails on cue in this C library";
+  }
+  const std::string whole = expected("a=b", true) + expected("a+", false);
+  const std::vector<FailedWrite> cases = {
+      // Each piece of an output line is a write of its own.
+      {"in the line of an echo", _IONBF, "=b\nThe"},
+      {"at the line feed of an echo", _IONBF, "\nThe"},
+      {"in the tail of a verdict", _IONBF, "in the language"},
+      // As on a terminal: fwrite flushes at the line feed, and only the error
+      // indicator keeps that flush's failure.
+      {"line-buffered, in the line of an echo", _IOLBF, "+\nThe"},
+      {"line-buffered, in the head of a verdict", _IOLBF, "string \"a+"},
+      // The flush after the line fails.
+      {"fully buffered, in the tail of a verdict", _IOFBF, "not in"},
+  };
+  for (const FailedWrite& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script script;
+    script.failAt = whole.find(c.failsAt);
+    std::FILE* out = openScripted(script, c.buffering);
+    ASSERT_NE(out, nullptr);
+    driver_test::ContentInput input("a=b\na+");
+    const driver::Outcome outcome = driver::echoAndDecideLines(input, out, recognizer::inLanguage);
+    std::fclose(out);
+    EXPECT_EQ(outcome.kind, driver::Outcome::Kind::writeFailed);
+    EXPECT_EQ(outcome.error, ENOSPC);
+    EXPECT_EQ(script.written, whole.substr(0, script.failAt));
+  }
+}
+
+struct Close {
+  const char* what;
+  int status;        // of the run until then
+  bool writeFailed;  // a write failed, and no call said so
+  bool closeFails;
+  int exitStatus;
+  bool told;  // one line on standard error says why
+};
+
+TEST(Program, AnOutputThatCannotBeClosedIsAFailedWrite) {
+  if (!scriptedStreams) {
+    GTEST_SKIP() << "no stream that fails on cue in this C library";
+  }
+  const std::vector<Close> cases = {
+      {"complete", 0, false, false, 0, false},
+      {"complete, then the close fails", 0, false, true, 2, true},
+      {"input.txt not opened, then the close fails", 1, false, true, 2, true},
+      {"read error, then the close fails", 3, false, true, 2, true},
+      {"complete, but a write failed unseen", 0, true, false, 2, true},
+      // The failed write was told already.
+      {"failed write, then the close fails", 2, false, true, 2, false},
+  };
+  for (const Close& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script script;
+    script.closeFails = c.closeFails;
+    if (c.writeFailed) {
+      script.failAt = 0;
+    }
+    std::FILE* out = openScripted(script, _IONBF);
+    ASSERT_NE(out, nullptr);
+    if (c.writeFailed) {
+      std::fputc('x', out);
+    }
+    testing::internal::CaptureStderr();
+    const int status = driver::closeOutput(out, "recognize", c.status);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.exitStatus);
+    EXPECT_EQ(told, c.told ? "recognize: cannot write standard output: Input/output error\n" : "");
   }
 }
 
@@ -262,12 +405,51 @@ TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
     SCOPED_TRACE(what);
     linesDecided = 0;
     const Output out;
-    driver::ContentInput input("a=b\n(((a)))\nc\n");
-    const driver::Outcome outcome = driver::writeLines(input, out.file(), decide);
+    driver_test::ContentInput input("a=b\n(((a)))\nc\n");
+    const driver::Outcome outcome = driver::echoAndDecideLines(input, out.file(), decide);
     EXPECT_EQ(outcome.kind, driver::Outcome::Kind::lineTooLarge);
     EXPECT_EQ(outcome.line, 2U);
     EXPECT_EQ(out.written(), expected("a=b", true) + "String read from file: (((a)))\n");
   }
+}
+
+// A file of the given content in the temp folder, removed at the end.
+class InputContent {
+ public:
+  explicit InputContent(const std::string& content) : path_(temporaryPath()) {
+    std::ofstream(path_, std::ios::binary) << content;
+  }
+  ~InputContent() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  InputContent(const InputContent&) = delete;
+  InputContent& operator=(const InputContent&) = delete;
+  InputContent(InputContent&&) = delete;
+  InputContent& operator=(InputContent&&) = delete;
+
+  [[nodiscard]] std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(InputFile, AClosedFileLetsGoOfItsDescriptor) {
+  // The next file opened gets the descriptor back, and the first file's end
+  // must not close it again.
+  const InputContent firstContent("first\n");
+  const InputContent nextContent("next\n");
+  auto first = std::make_unique<driver::InputFile>(firstContent.path().c_str());
+  ASSERT_TRUE(first->isOpen());
+  first->close();
+  EXPECT_FALSE(first->isOpen());
+  driver::InputFile next(nextContent.path().c_str());
+  ASSERT_TRUE(next.isOpen());
+  first.reset();
+  std::array<char, 16> bytes{};
+  const driver::ReadResult got = next.read(bytes.data(), bytes.size());
+  EXPECT_EQ(got.error, 0);
+  EXPECT_EQ(std::string(bytes.data(), got.size), "next\n");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The real recognize, run as a user runs it: in a fresh working directory
 // with a real input.txt, its standard output compared byte for byte and its
 // exit status checked. A stand-in "pause" first on PATH logs every run of it
-// and prints a marker, which must come once and after all of the output.
+// and prints a marker, which must come once and after all of the output; it
+// keeps what standard error held when it ran.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +45,7 @@ struct Outcome {
   std::string out;
   std::string err;
   std::string pauseLog;
+  std::string errAtPause;  // standard error as it was when the pause ran
 };
 
 // A fresh working directory with the stand-in pause, removed at the end.
@@ -53,7 +56,8 @@ class WorkingDirectory {
     path_ = ::mkdtemp(pattern.data());
     fs::create_directory(path_ / "bin");
     writeFile(path_ / "bin" / "pause",
-              "#!/bin/sh\necho ran >> pause.log\nprintf '[pause]\\n' 2>/dev/null\n");
+              "#!/bin/sh\necho ran >> pause.log\ncat stderr > stderr-at-pause 2>/dev/null\n"
+              "printf '[pause]\\n' 2>/dev/null\n");
     fs::permissions(path_ / "bin" / "pause", fs::perms::owner_all | fs::perms::group_read |
                                                  fs::perms::group_exec | fs::perms::others_read |
                                                  fs::perms::others_exec);
@@ -91,6 +95,7 @@ class WorkingDirectory {
     result.out = readFile(path_ / "stdout");
     result.err = readFile(path_ / "stderr");
     result.pauseLog = readFile(path_ / "pause.log");
+    result.errAtPause = readFile(path_ / "stderr-at-pause");
     return result;
   }
 
@@ -387,6 +392,69 @@ TEST(Output, FailedWritesAreReported) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.pauseLog, "ran\n");
+  }
+}
+
+// A terminal whose other side has gone, as when the window of a session
+// closes: every write to it fails with EIO. Its stream is line-buffered, so
+// a line's write fails inside fwrite, which still counts every byte written,
+// and the fflush after it finds nothing left to write.
+class HungUpTerminal {
+ public:
+  HungUpTerminal() {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) {
+      return;
+    }
+    const char* name =
+        ::grantpt(master) == 0 && ::unlockpt(master) == 0 ? ::ptsname(master) : nullptr;
+    if (name != nullptr) {
+      descriptor_ = ::open(name, O_WRONLY | O_NOCTTY);
+    }
+    ::close(master);
+  }
+  ~HungUpTerminal() {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+  }
+  HungUpTerminal(const HungUpTerminal&) = delete;
+  HungUpTerminal& operator=(const HungUpTerminal&) = delete;
+
+  // Whether writes to it fail as they do on Linux; not where the host has no
+  // pseudo-terminals.
+  [[nodiscard]] bool failsWrites() const {
+    return descriptor_ >= 0 && ::write(descriptor_, "x", 1) < 0 && errno == EIO;
+  }
+
+  // The shell's redirection of standard output to it.
+  [[nodiscard]] std::string redirect() const { return ">&" + std::to_string(descriptor_); }
+
+ private:
+  int descriptor_ = -1;
+};
+
+TEST(Output, AHungUpTerminalIsAFailedWrite) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"two lines", "a=b\n(a)+"},
+      {"no input.txt", nullptr},
+  };
+  for (const auto& [what, input] : cases) {
+    SCOPED_TRACE(what);
+    const HungUpTerminal terminal;
+    if (!terminal.failsWrites()) {
+      GTEST_SKIP() << "no pseudo-terminal here whose writes fail once it has hung up";
+    }
+    const WorkingDirectory directory;
+    if (input != nullptr) {
+      writeFile(directory.path() / "input.txt", input);
+    }
+    const Outcome run = directory.run(terminal.redirect());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "recognize: cannot write standard output: Input/output error\n");
+    EXPECT_EQ(run.pauseLog, "ran\n");
+    // Told by the failed write itself, not found only when the output closed.
+    EXPECT_EQ(run.errAtPause, run.err);
   }
 }
 

@@ -6,8 +6,8 @@
 #
 # FORMAT=deb: ROOT/usr is what install put in place; it is laid out as
 # Debian wants (deb-layout.cmake), and ROOT/DEBIAN gets the control file
-# and md5sums, for dpkg-deb --build. (The .rpm's recipe is recognize.spec,
-# which rpm-spec.cmake checks.)
+# and md5sums, for dpkg-deb --build. (The .rpm has its own recipe, which
+# rpm-recipe.cmake checks.)
 cmake_minimum_required(VERSION 3.25)
 foreach(variable IN ITEMS BUILD ROOT ARCH FORMAT)
   if(NOT DEFINED ${variable})

@@ -1,17 +1,17 @@
-# Fails unless recognize.spec says what the project says: its Name, Version,
+# Fails unless the RPM recipe says what the project says: its Name, Version,
 # Summary, Vendor and description those that packaging.cmake told CPack
 # (BUILD/CPackConfig.cmake), which the .deb has too, and its %changelog made
 # from CHANGELOG.md. With -DUPDATE=ON it rewrites them instead, and leaves
 # the rest of the recipe as it is:
 #
 #   cmake --preset example
-#   cmake -DBUILD=build/example -DUPDATE=ON -P cmake/rpm-spec.cmake
+#   cmake -DBUILD=build/example -DUPDATE=ON -P cmake/rpm-recipe.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED BUILD)
-  message(FATAL_ERROR "rpm-spec.cmake needs -DBUILD=..., a configured build")
+  message(FATAL_ERROR "rpm-recipe.cmake needs -DBUILD=..., a configured build")
 endif()
 get_filename_component(top "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-set(spec "${top}/recognize.spec")
+set(recipe "${top}/recognize.spec")
 include("${BUILD}/CPackConfig.cmake")
 include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 set(name "${CPACK_PACKAGE_NAME}")
@@ -42,7 +42,7 @@ string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 0 1 first)
 string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 1 -1 rest)
 string(TOUPPER "${first}" first)
 
-file(READ "${spec}" old)
+file(READ "${recipe}" old)
 set(new "${old}")
 foreach(tag IN ITEMS "Name=${name}" "Version=${version}" "Summary=${first}${rest}"
                      "Vendor=${CPACK_PACKAGE_VENDOR}")
@@ -50,7 +50,7 @@ foreach(tag IN ITEMS "Name=${name}" "Version=${version}" "Summary=${first}${rest
   string(LENGTH "${key}=" skip)
   string(SUBSTRING "${tag}" ${skip} -1 value)
   if(NOT new MATCHES "\n${key}: [^\n]*\n")
-    message(FATAL_ERROR "${spec} has no line \"${key}: ...\"")
+    message(FATAL_ERROR "${recipe} has no line \"${key}: ...\"")
   endif()
   string(REGEX REPLACE "\n${key}: [^\n]*\n" "\n${key}: ${value}\n" new "${new}")
 endforeach()
@@ -58,13 +58,13 @@ endforeach()
 # The description runs from its section's line to the next section's.
 string(FIND "${new}" "\n%description\n" start)
 if(start EQUAL -1)
-  message(FATAL_ERROR "${spec} has no %description")
+  message(FATAL_ERROR "${recipe} has no %description")
 endif()
 math(EXPR start "${start} + 14")
 string(SUBSTRING "${new}" ${start} -1 after)
 string(FIND "${after}" "\n%" end)
 if(end EQUAL -1)
-  message(FATAL_ERROR "${spec} has no section after %description")
+  message(FATAL_ERROR "${recipe} has no section after %description")
 endif()
 string(SUBSTRING "${new}" 0 ${start} before)
 string(SUBSTRING "${after}" ${end} -1 after)
@@ -73,20 +73,20 @@ set(new "${before}${CPACK_PACKAGE_DESCRIPTION}\n${after}")
 # The changelog is the last section.
 string(FIND "${new}" "\n%changelog\n" start)
 if(start EQUAL -1)
-  message(FATAL_ERROR "${spec} has no %changelog")
+  message(FATAL_ERROR "${recipe} has no %changelog")
 endif()
 math(EXPR start "${start} + 12")
 string(SUBSTRING "${new}" 0 ${start} before)
 set(new "${before}${changelog}")
 
 if(new STREQUAL old)
-  message(STATUS "${spec}: the project's version, description and changelog")
+  message(STATUS "${recipe}: the project's version, description and changelog")
 elseif(UPDATE)
-  file(WRITE "${spec}" "${new}")
-  message(STATUS "${spec}: rewritten with the project's version, description and changelog")
+  file(WRITE "${recipe}" "${new}")
+  message(STATUS "${recipe}: rewritten with the project's version, description and changelog")
 else()
-  message(FATAL_ERROR "${spec} is not the project's: its version, description or changelog is "
+  message(FATAL_ERROR "${recipe} is not the project's: its version, description or changelog is "
                       "not that of CMakeLists.txt, cmake/packaging.cmake and CHANGELOG.md. "
                       "Configure a build (cmake --preset example) and rewrite them with "
-                      "cmake -DBUILD=build/example -DUPDATE=ON -P cmake/rpm-spec.cmake")
+                      "cmake -DBUILD=build/example -DUPDATE=ON -P cmake/rpm-recipe.cmake")
 endif()

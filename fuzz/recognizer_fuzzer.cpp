@@ -27,15 +27,12 @@ struct Outcome {
   std::abort();
 }
 
-// The program's way of deciding groups, then every group but the outermost
-// and every group from the table, each with narrow and with wide records.
+// The program's way of deciding groups, and the others: every group but the
+// outermost, and every group, from the table, and each of the three with
+// wide records.
 const recognizer::DeepGroupSettings program;
-const std::array<recognizer::DeepGroupSettings, 6> strategies = {{{program.nestingLimit, false},
-                                                                  {0, false},
-                                                                  {1, false},
-                                                                  {program.nestingLimit, true},
-                                                                  {0, true},
-                                                                  {1, true}}};
+const std::array<recognizer::DeepGroupSettings, 5> otherStrategies = {
+    {{0, false}, {1, false}, {program.nestingLimit, true}, {0, true}, {1, true}}};
 
 Outcome decide(const std::string& line, bool (*procedure)(), std::size_t start) {
   recognizer::inputLine = line;
@@ -112,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (recognizer::inLanguage() != (outcome.matched && outcome.cursor == line.size())) {
     fail("the verdict is not what assignment from the start gives", line);
   }
-  for (const recognizer::DeepGroupSettings& strategy : strategies) {
+  for (const recognizer::DeepGroupSettings& strategy : otherStrategies) {
     recognizer::deepGroupSettings = strategy;
     const bool agrees = same(decide(line, recognizer::assignment, 0), outcome);
     recognizer::deepGroupSettings = program;

@@ -34,7 +34,7 @@ namespace recognizer::bytes {
 enum Class : unsigned char {
   letter = 1U << 0U,          // "a" to "z"
   digit = 1U << 1U,           // "0" to "9"
-  prefix = 1U << 2U,          // "+" "-" "!"
+  unaryOperator = 1U << 2U,   // "+" "-" "!"
   additive = 1U << 3U,        // "+" "-"
   multiplicative = 1U << 4U,  // "*" "/"
   power = 1U << 5U,           // "^"
@@ -52,14 +52,30 @@ inline constexpr ClassTable classTable = [] {
   for (unsigned c = '0'; c <= '9'; ++c) {
     table.of[c] |= digit;
   }
-  table.of[static_cast<unsigned char>('+')] |= prefix | additive;
-  table.of[static_cast<unsigned char>('-')] |= prefix | additive;
-  table.of[static_cast<unsigned char>('!')] |= prefix;
+  table.of[static_cast<unsigned char>('+')] |= unaryOperator | additive;
+  table.of[static_cast<unsigned char>('-')] |= unaryOperator | additive;
+  table.of[static_cast<unsigned char>('!')] |= unaryOperator;
   table.of[static_cast<unsigned char>('*')] |= multiplicative;
   table.of[static_cast<unsigned char>('/')] |= multiplicative;
   table.of[static_cast<unsigned char>('^')] |= power;
   return table;
 }();
+
+// The rules rely on two properties of the table. The operators of the three
+// binary rules share no byte, so that no chain takes another's operator;
+// and NUL stands for nothing, so that every run ends at the NUL after the
+// line.
+constexpr bool operatorsApart() {
+  for (unsigned c = 0; c < 256; ++c) {
+    const unsigned operators = classTable.of[c] & (additive | multiplicative | power);
+    if ((operators & (operators - 1U)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(operatorsApart(), "a byte is the operator of two binary rules");
+static_assert(classTable.of[0] == 0, "NUL is of a class");
 
 // Whether byte is of any of classes.
 constexpr bool is(unsigned char byte, unsigned char classes) {
@@ -78,9 +94,9 @@ struct Digits {
   static constexpr unsigned char high = '9';
 };
 
-// Where the run that has gone on to index ends, for runs of more than
-// sixteen bytes: two words of eight bytes a test while sixteen bytes of the
-// line are left, then byte by byte.
+// Tells where a run that has reached index ends. It serves runs longer than
+// sixteen bytes: it tests two words of eight bytes at a time while sixteen
+// bytes of the line are left, then byte by byte.
 template <typename Run>
 RECOGNIZER_NOINLINE std::size_t endOfLongRun(const std::string& text, std::size_t index) {
   const auto* const line = reinterpret_cast<const unsigned char*>(text.data());
@@ -108,9 +124,9 @@ RECOGNIZER_NOINLINE std::size_t endOfLongRun(const std::string& text, std::size_
   return index;
 }
 
-// Where the run that starts at index of line ends. Most runs are short:
-// their bytes are tested one at a time, at offsets the compiler folds into
-// the loads.
+// Tells where the run that starts at index ends. Most runs are short, so
+// their first bytes are tested one at a time, at offsets that the compiler
+// folds into the loads.
 template <typename Run>
 RECOGNIZER_INLINE std::size_t endOfRun(const std::string& text, std::size_t index) {
   const auto* const line = reinterpret_cast<const unsigned char*>(text.data());

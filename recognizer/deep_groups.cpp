@@ -1,6 +1,7 @@
 #include "recognizer/deep_groups.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace recognizer {
@@ -10,8 +11,9 @@ DeepGroupSettings deepGroupSettings;
 namespace deep {
 
 std::size_t countOpenings(const unsigned char* from, const unsigned char* to) {
-  // Eight bytes a step: the count sizes the table of a line as long as the
-  // memory, and finds the record of a group far from the hint.
+  // Eight bytes at a time: the count sizes the table of a line that may be
+  // as long as the memory, and finds the record of a group far from the
+  // hint.
   constexpr std::uint64_t ones = 0x0101010101010101;
   constexpr std::uint64_t lowBits = ones * 0x7F;
   constexpr std::uint64_t evenBytes = 0x00FF00FF00FF00FF;
@@ -21,6 +23,7 @@ std::size_t countOpenings(const unsigned char* from, const unsigned char* to) {
     // Each byte of lanes counts the "(" at its place in the words.
     std::uint64_t lanes = 0;
     const std::size_t words = std::min(static_cast<std::size_t>(to - from) / 8, wordsPerSum);
+    assert(words > 0);  // or the loop would not end
     for (const unsigned char* const stop = from + 8 * words; from != stop; from += 8) {
       std::uint64_t word;
       std::memcpy(&word, from, sizeof word);

@@ -1,12 +1,15 @@
-// Deep groups: the outcome of "(" assignment ")" for groups nested too deep
-// to be decided by one nested call each.
+// Deep groups: the outcomes of groups nested too deep to be decided by a
+// nested call each.
 //
-// The first group reached nestingLimit deep decides the rest of the line
-// into a table, from the last "(" of the line back to its own: each group
-// then finds every group inside it decided already, so no call nests, and
-// the depth of calls stays bounded however deep the line is. Every group at
-// that depth or deeper takes its outcome from the table; shallower ones are
-// still decided by nested calls, so a group is decided at most twice.
+// A group inside nestingLimit groups that are being decided by nested calls
+// is not decided by one more. Instead, every group from its "(" to the end
+// of the line is decided into a table, from the last "(" of the line back to
+// its own. Each group then finds all the groups inside it in the table
+// already, so deciding it nests no call, and the depth of calls stays
+// bounded however deep the line is. From then on every group from that "("
+// on takes its outcome from the table when it is asked for. Groups less deep
+// than that are still decided by nested calls, so a group is decided at
+// most twice.
 //
 // A table serves one call of one of the recognizer's procedures: the next
 // call, perhaps on another line, begins by forgetting it.
@@ -15,6 +18,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -26,10 +30,12 @@ namespace recognizer {
 // program keeps these, and the tests sweep them to reach every path on
 // small lines.
 struct DeepGroupSettings {
-  // Groups decided by nested calls at once before the table takes over.
+  // How many groups, one inside the other, are decided by nested calls. A
+  // group inside that many is decided from the table: with 64, the 65th
+  // level of parentheses is the first, and with 0 every group is.
   std::size_t nestingLimit = 64;
-  // Records of 64-bit positions also on lines shorter than 4 GiB, which
-  // need no more than 32 bits.
+  // Whether records hold 64-bit positions even on lines shorter than 4 GiB,
+  // where 32 bits are enough.
   bool wideRecords = false;
 };
 
@@ -37,38 +43,45 @@ extern DeepGroupSettings deepGroupSettings;
 
 namespace deep {
 
-// How many "(" lie from from to to.
+// Counts the "(" from from up to to.
 std::size_t countOpenings(const unsigned char* from, const unsigned char* to);
 
-// The outcomes of the groups of one line from its "(" at first on: one
-// record for each "(" there, in the order of the line, Position wide.
+// The outcomes of the groups of one line whose "(" lies at or after the
+// table's start: one record for each such "(", in the order of the line,
+// with positions Position wide.
 template <typename Position>
 class GroupTable {
  public:
-  // Whether the group whose "(" is at open has its outcome here.
-  [[nodiscard]] bool covers(std::size_t open) const { return open >= first_; }
+  // Whether the table holds the outcome of the group whose "(" is at open.
+  [[nodiscard]] bool covers(std::size_t open) const { return open >= start_; }
 
-  // Forgets the table, and its memory when that is large: a long line's
-  // table is not kept for the short lines after it.
+  // Forgets the table. The memory of a large one goes too, so that a long
+  // line's table is not kept for the short lines after it.
   void forget() {
-    if (first_ == none) {
+    if (start_ == none) {
       return;
     }
-    first_ = none;
+    start_ = none;
     if (records_.capacity() > keptRecords) {
       std::vector<Record>().swap(records_);
     }
   }
 
-  // Where the group whose "(" is at open ends, one past its ")", or 0 when
-  // it does not match. The table must cover open; a parse asks for its
-  // groups in the order of the line, and this one as the parse of line.
+  // Tells where the group whose "(" is at open ends: one past its ")", or 0
+  // when it does not match. The table must cover open.
+  //
+  // The parse asks for its groups in the order of the line, so the record
+  // is found by counting on from the hint. The order holds because the
+  // parse moves forward, asks for a group only where its cursor stands, and
+  // decides every operand once; and once a group has not matched, no rule
+  // on the line goes on past it, so nothing more is asked for.
   [[nodiscard]] RECOGNIZER_INLINE std::size_t outcome(const unsigned char* line, std::size_t open) {
     assert(line == line_ && covers(open) && open >= hintAt_ && line[open] == '(');
     std::size_t index = hintRecord_;
     if (open != hintAt_) {
-      // What the parse took since the hint, mostly a few operators and
-      // operands: walked up to its first "(", if any, then counted.
+      // The parse has taken a few operators and operands since the hint,
+      // seldom a "(". Walking to the first "(" only saves the count its
+      // set-up when there is none; the count alone would give the same.
       const unsigned char* from = line + hintAt_;
       const unsigned char* const to = line + open;
       while (from != to && *from != '(') {
@@ -82,39 +95,51 @@ class GroupTable {
     // would wait for both to reach the cache.
     const Record& record = records_[index];
     const std::size_t end = record.end;
-    if (end != 0) {
-      hintAt_ = end;
-      hintRecord_ = record.next;
+    // A group that matches ends past its "(". A wrong record could hold an
+    // end before it, and the parse would go back and run for ever, so that
+    // ends the program here; testing end > open costs what end != 0 would.
+    if (end <= open) {
+      if (end != 0) {
+        std::abort();
+      }
+      // Only a match moves the hint: after a group that does not match,
+      // nothing more on the line is asked for.
+      return 0;
     }
+    // The parse goes on from the end of this group, and there the hint
+    // names the record of the next "(".
+    hintAt_ = end;
+    hintRecord_ = record.next;
     return end;
   }
 
-  // Decides into the table every group of line, size bytes long, from its
-  // "(" at first on, the last first. parse(open) is the outcome of the
-  // group at open, decided with this table, which then covers every group
-  // after it.
+  // Decides every group of line, size bytes long, whose "(" lies at or
+  // after start into the table, the last first. parse(open) decides the
+  // group at open by the rules, asking this table for the groups inside it,
+  // and tells where it ends, or 0.
   template <std::size_t (*parse)(std::size_t)>
-  RECOGNIZER_INLINE void decide(const unsigned char* line, std::size_t size, std::size_t first) {
-    assert(first_ == none && first < size && line[first] == '(');
+  RECOGNIZER_INLINE void decide(const unsigned char* line, std::size_t size, std::size_t start) {
+    assert(start_ == none && start < size && line[start] == '(');
     assert(size <= std::numeric_limits<Position>::max());
-    const std::size_t count = countOpenings(line + first, line + size);
+    const std::size_t count = countOpenings(line + start, line + size);
     records_.resize(count);
     line_ = line;
-    first_ = first;
+    start_ = start;
     const unsigned char* open = line + size;
     for (std::size_t index = count; index-- > 0;) {
-      // The hint stands on the "(" decided last, the first after this one,
+      // The hint stands on the "(" decided last, the next one after this,
       // so that a group right inside this one is found at once.
       hintAt_ = static_cast<std::size_t>(open - line);
       hintRecord_ = index + 1;
       while (*--open != '(') {
       }
       const std::size_t end = parse(static_cast<std::size_t>(open - line));
-      // The hint has followed the groups inside to the last one, so it
+      assert(end == 0 || (end > static_cast<std::size_t>(open - line) && end <= size));
+      // The hint has followed the groups inside to the last of them, so it
       // names the first "(" after this group.
       records_[index] = {static_cast<Position>(end), static_cast<Position>(hintRecord_)};
     }
-    hintAt_ = first;
+    hintAt_ = start;
     hintRecord_ = 0;
   }
 
@@ -126,44 +151,45 @@ class GroupTable {
     Record(Position end, Position next) : end(end), next(next) {}
 
     Position end;   // one past the group's ")", or 0 when it does not match
-    Position next;  // the record of the first "(" after end
+    Position next;  // the record of the first "(" at or after end
   };
 
   static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
   static constexpr std::size_t keptRecords = 4096;
 
   std::vector<Record> records_;
-  std::size_t first_ = none;             // where the table begins; none when there is no table
-  const unsigned char* line_ = nullptr;  // the line it is for
-  // The record of the first "(" at or after hintAt_: the parse moves on
-  // from the end of the group it took last, so it finds its next group
-  // without a search.
+  // The "(" of the table's first record; none when there is no table.
+  std::size_t start_ = none;
+  const unsigned char* line_ = nullptr;  // the line the table is for
+  // The hint: hintRecord_ is the record of the first "(" at or after
+  // hintAt_. The parse goes on from the end of the group it took last, so it
+  // finds its next group without a search.
   std::size_t hintAt_ = 0;
   std::size_t hintRecord_ = 0;
 };
 
-// Decides table from first on and gives the outcome of the group there.
-// Flattened, so that a group of a narrow table costs no call; a wide
-// table, for lines of 4 GiB or more, pays a call a group rather than a
-// further copy of the rules in the program.
+// Decides table from start on and tells the outcome of the group there.
+// The narrow one is flattened, so that a group of a narrow table costs no
+// call: it holds one more copy of the rules. A wide table, for lines of
+// 4 GiB or more, pays a call a group instead of a third copy.
 template <std::size_t (*parse)(std::size_t)>
 RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE std::size_t decideNarrow(GroupTable<std::uint32_t>& table,
                                                                 const unsigned char* line,
                                                                 std::size_t size,
-                                                                std::size_t first) {
-  table.template decide<parse>(line, size, first);
-  return table.outcome(line, first);
+                                                                std::size_t start) {
+  table.template decide<parse>(line, size, start);
+  return table.outcome(line, start);
 }
 template <std::size_t (*parse)(std::size_t)>
 RECOGNIZER_NOINLINE std::size_t decideWide(GroupTable<std::uint64_t>& table,
                                            const unsigned char* line, std::size_t size,
-                                           std::size_t first) {
-  table.template decide<parse>(line, size, first);
-  return table.outcome(line, first);
+                                           std::size_t start) {
+  table.template decide<parse>(line, size, start);
+  return table.outcome(line, start);
 }
 
-// The table of a line, of 32-bit positions for a line shorter than 4 GiB,
-// of 64-bit ones for a longer line.
+// The table of deep groups of one line: of 32-bit positions for a line
+// shorter than 4 GiB, of 64-bit ones for a longer line.
 class Groups {
  public:
   // Forgets the table: the next group asked for may be of another line.
@@ -172,10 +198,10 @@ class Groups {
     wide_.forget();
   }
 
-  // Where the group whose "(" is at open ends, one past its ")", or 0 when
-  // it does not match; from the table, made first from open on if none
-  // covers it. parse(open) decides the group at open by the rules, asking
-  // this for the groups inside it, and gives where it ends, or 0.
+  // Tells where the group whose "(" is at open ends: one past its ")", or 0
+  // when it does not match. When no table covers open, it first decides one
+  // from open on. parse(open) decides the group at open by the rules,
+  // asking this for the groups inside it, and tells where it ends, or 0.
   template <std::size_t (*parse)(std::size_t)>
   [[nodiscard]] RECOGNIZER_INLINE std::size_t outcome(const unsigned char* line, std::size_t size,
                                                       std::size_t open) {

@@ -1,7 +1,11 @@
 // The rules of recognizer.hpp, one procedure each, in the order of the
-// grammar; then how a group is decided, by a nested call or by the deep
-// groups; then the procedures the program calls.
+// grammar. After them come the two ways a group is decided, by a nested call
+// or from the table of deep groups, and last the procedures the program
+// calls.
 #include "recognizer/recognizer.hpp"
+
+#include <cassert>
+#include <cstdlib>
 
 #include "recognizer/bytes.hpp"
 #include "recognizer/deep_groups.hpp"
@@ -27,52 +31,73 @@ unsigned char characterAt(std::size_t index) {
 
 namespace {
 
-// The cursor as the rules move it, copied from the shared one and back by
-// the procedures the program calls. No address of it is taken, so the
-// compiler knows that no byte of the line is it: moving it leaves the bytes
-// already read valid, where a store to the shared cursor would have them
-// all read again.
-std::size_t at = 0;
+// The cursor that the rules move during one call of a procedure. The call
+// copies the shared cursor into it at its start and back at its end. No
+// pointer can reach this copy, so the compiler knows that moving it changes
+// no byte of the line. A store to the shared cursor could, as far as the
+// compiler knows, and every byte read before it would be read again.
+std::size_t ruleCursor = 0;
 
-// Groups being decided by nested calls right now; while there are fewer than
-// the nesting limit of the deep groups, a group is nested too.
+// Where the procedure that the program called began.
+std::size_t callStart = 0;
+
+// How many groups around the cursor are being decided by nested calls. A
+// group inside deepGroupSettings.nestingLimit of them is decided from the
+// table instead.
 std::size_t groupDepth = 0;
 
-// Reads the byte first: it is NUL at the end, so the length is seldom needed.
-RECOGNIZER_INLINE bool atEnd() { return lineBytes()[at] == 0 && at == inputLine.size(); }
+// Whether the cursor is at the end of the line. The byte is read first: it
+// is NUL at the end, so the length is seldom needed.
+RECOGNIZER_INLINE bool atEnd() {
+  return lineBytes()[ruleCursor] == 0 && ruleCursor == inputLine.size();
+}
 
-// Takes the terminal at the cursor. NUL is no terminal, so the end of the
-// line never matches.
+// Takes the terminal at the cursor. NUL is no terminal, so nothing is taken
+// at the end of the line.
 RECOGNIZER_INLINE bool accept(unsigned char terminal) {
-  if (lineBytes()[at] != terminal) {
+  if (lineBytes()[ruleCursor] != terminal) {
     return false;
   }
-  ++at;
+  ++ruleCursor;
   return true;
 }
 
 // Takes a byte of any of classes at the cursor.
 RECOGNIZER_INLINE bool acceptAny(unsigned char classes) {
-  if (!bytes::is(lineBytes()[at], classes)) {
+  if (!bytes::is(lineBytes()[ruleCursor], classes)) {
     return false;
   }
-  ++at;
+  ++ruleCursor;
   return true;
 }
 
-// Where the procedure the program called began.
-std::size_t callStart = 0;
-
-// Whether a failed rule, which left the cursor where it began, began right
-// after the terminal, or after a byte of any of classes: a chain that went
-// on after one of its operators, or an assignment that took its "=". No rule
-// is called right after the operators it takes itself, nor an assignment
-// after "=", except by the program, which may call a procedure anywhere.
-RECOGNIZER_INLINE bool follows(unsigned char terminal) {
-  return at != callStart && lineBytes()[at - 1] == terminal;
+// Whether this call took the terminal right before the cursor, or a byte of
+// any of classes. Every byte between callStart and the cursor was taken by
+// this call; the bytes before callStart were not.
+//
+// The chains and assignment ask this after a rule they called has failed,
+// to learn whether they had taken an operator, or "=", right before it. The
+// answer rests on two rules:
+//
+//   1. A rule that fails leaves the cursor where it began.
+//   2. No chain begins right after one of its own operators, and no
+//      assignment right after "=", except at callStart.
+//
+// Both are checked with assert where they are relied on. Rule 2 holds
+// because a chain's operand is called after the chain's operator, while the
+// chain itself is called only as the operand of a looser chain, after "=" or
+// "(", or at the start of a line; and assignment only after "(" or at the
+// start. Operator classes of different chains share no byte.
+//
+// So a chain keeps nothing across the call of its operand, and calls it
+// from one place. That one place matters: every rule is inlined where it is
+// called, so that all of the grammar is one function, and a second call of a
+// rule would copy all the rules below it once more.
+RECOGNIZER_INLINE bool justTook(unsigned char terminal) {
+  return ruleCursor != callStart && lineBytes()[ruleCursor - 1] == terminal;
 }
-RECOGNIZER_INLINE bool followsAny(unsigned char classes) {
-  return at != callStart && bytes::is(lineBytes()[at - 1], classes);
+RECOGNIZER_INLINE bool justTookAny(unsigned char classes) {
+  return ruleCursor != callStart && bytes::is(lineBytes()[ruleCursor - 1], classes);
 }
 
 RECOGNIZER_INLINE bool nestedGroup();
@@ -93,44 +118,52 @@ RECOGNIZER_INLINE bool unaryOperator();
 
 // assignment = identifier "=" expression | expression
 bool assignment() {
-  const std::size_t start = at;
+  assert(!justTook('='));
+  const std::size_t start = ruleCursor;
   if (identifier() && !(accept('=') && !atEnd())) {
-    at = start;
+    ruleCursor = start;
   }
+  [[maybe_unused]] const std::size_t expressionStart = ruleCursor;
   if (expression()) {
     return true;
   }
-  // After a failed first alternative, the second is the identifier alone:
-  // an operand before an "=", which no chain takes. The failed expression
-  // left the cursor where it began: after the "=", or at the start.
-  if (!follows('=')) {
+  assert(ruleCursor == expressionStart);
+  // The expression failed at the start, or after "=". After "=", the second
+  // alternative would match the identifier alone, since no chain takes "=",
+  // so it is not tried: the match ends right before the "=".
+  if (!justTook('=')) {
     return false;
   }
-  --at;
+  --ruleCursor;
   return true;
 }
 
-// operand { operator operand }: the shape of the three binary rules. They
-// are right-recursive with one operand before the recursion, so the
-// recursion is this loop, and each operand is decided once. An operator
-// extends the chain only if the line goes on and an operand follows it; a
-// failed operand leaves the cursor where it was, at the start or after an
-// operator, before which the chain then ends.
+// operand { operator operand }: the three binary rules. Each is
+// right-recursive with one operand before the recursion, which this loop
+// does, deciding every operand once. An operator extends the chain only if
+// the line goes on after it and an operand follows. When an operand fails
+// right after an operator, the chain ends before that operator.
 template <bool (*operand)(), unsigned char operators>
 RECOGNIZER_INLINE bool chain() {
-  while (operand()) {
+  assert(!justTookAny(operators));
+  for (;;) {
+    [[maybe_unused]] const std::size_t operandStart = ruleCursor;
+    if (!operand()) {
+      assert(ruleCursor == operandStart);
+      break;
+    }
     if (!acceptAny(operators)) {
       return true;
     }
     if (atEnd()) {
-      --at;
+      --ruleCursor;
       return true;
     }
   }
-  if (!followsAny(operators)) {
+  if (!justTookAny(operators)) {
     return false;
   }
-  --at;
+  --ruleCursor;
   return true;
 }
 
@@ -153,9 +186,9 @@ bool primary() {
     if (identifier() || integer()) {
       return true;
     }
-    --at;  // the operator: what follows it failed where it stood
+    --ruleCursor;  // back onto the operator, where both failed
   }
-  if (lineBytes()[at] != '(') {
+  if (lineBytes()[ruleCursor] != '(') {
     return false;
   }
   return groupDepth < deepGroupSettings.nestingLimit ? nestedGroup() : deepGroup();
@@ -164,7 +197,7 @@ bool primary() {
 // identifier = letter { letter } | <end of line>
 bool identifier() {
   if (letter()) {
-    at = bytes::endOfRun<bytes::Letters>(inputLine, at);
+    ruleCursor = bytes::endOfRun<bytes::Letters>(inputLine, ruleCursor);
     return true;
   }
   return atEnd();
@@ -173,7 +206,7 @@ bool identifier() {
 // integer = digit { digit }
 bool integer() {
   if (digit()) {
-    at = bytes::endOfRun<bytes::Digits>(inputLine, at);
+    ruleCursor = bytes::endOfRun<bytes::Digits>(inputLine, ruleCursor);
     return true;
   }
   return false;
@@ -186,57 +219,64 @@ bool letter() { return acceptAny(bytes::letter); }
 bool digit() { return acceptAny(bytes::digit); }
 
 // unaryOperator = "+" | "-" | "!"
-bool unaryOperator() { return acceptAny(bytes::prefix); }
+bool unaryOperator() { return acceptAny(bytes::unaryOperator); }
 
 }  // namespace rule
 
 // ---------------------------------------------------------------------------
-// Groups: "(" assignment ")", decided by a nested call while the depth
-// allows, and by the deep groups (deep_groups.hpp) below that. Either way a
-// group that fails leaves the cursor on its "(".
+// Groups: "(" assignment ")". A group is decided by a nested call while
+// fewer than nestingLimit groups around it are, and from the table of deep
+// groups (deep_groups.hpp) deeper down. Either way, a group that fails leaves
+// the cursor on its "(".
 
-// What follows the "(" of a group: (cursor before the end) assignment ")".
-RECOGNIZER_INLINE bool restOfGroup() { return !atEnd() && rule::assignment() && accept(')'); }
+// What follows the "(" of a group. The grammar wants the cursor before the
+// end after "(", but that needs no test here: at the end, ")" is not there.
+RECOGNIZER_INLINE bool restOfGroup() { return rule::assignment() && accept(')'); }
 
 RECOGNIZER_INLINE bool nestedGroup() {
-  const std::size_t open = at;
-  ++at;
+  const std::size_t open = ruleCursor;
+  ++ruleCursor;
   ++groupDepth;
   const bool matched = restOfGroup();
   --groupDepth;
   if (!matched) {
-    at = open;
+    ruleCursor = open;
   }
   return matched;
 }
 
 deep::Groups deepGroups;
 
-// Where the group at open ends, decided by the rules, or 0: for the table.
+// Decides the group whose "(" is at open by the rules, for the table, and
+// tells where it ends: one past its ")", or 0 when it does not match.
 std::size_t parseGroup(std::size_t open) {
-  at = open + 1;
-  return restOfGroup() ? at : 0;
+  ruleCursor = open + 1;
+  return restOfGroup() ? ruleCursor : 0;
 }
 
 RECOGNIZER_INLINE bool deepGroup() {
-  const std::size_t open = at;
+  const std::size_t open = ruleCursor;
   const std::size_t end = deepGroups.outcome<parseGroup>(lineBytes(), inputLine.size(), open);
-  at = end != 0 ? end : open;  // a table just made leaves it elsewhere
+  assert(end == 0 || (end > open && end <= inputLine.size()));
+  // Deciding a new table moved the cursor, so it is set either way.
+  ruleCursor = end != 0 ? end : open;
   return end != 0;
 }
 
 // ---------------------------------------------------------------------------
-// The procedures the program calls: each runs its rule from the shared cursor
-// and leaves the shared cursor where the rule left it.
+// The procedures the program calls. Each runs its rule from the shared
+// cursor and leaves the shared cursor where the rule left it.
 
 template <bool (*rule)()>
 bool onSharedCursor() {
-  // A table of deep groups serves one call: the line may have changed since.
+  assert(cursor <= inputLine.size());
+  // A table of deep groups serves one call only: the line may have changed
+  // since the last one.
   groupDepth = 0;
   deepGroups.forget();
-  at = callStart = cursor;
+  ruleCursor = callStart = cursor;
   const bool matched = rule();
-  cursor = at;
+  cursor = ruleCursor;
   return matched;
 }
 

@@ -79,9 +79,10 @@ class GroupTable {
     assert(line == line_ && covers(open) && open >= hintAt_ && line[open] == '(');
     std::size_t index = hintRecord_;
     if (open != hintAt_) {
-      // The parse has taken a few operators and operands since the hint,
-      // seldom a "(". Walking to the first "(" only saves the count its
-      // set-up when there is none; the count alone would give the same.
+      // Since the hint, the parse has mostly taken a few operators and
+      // operands, seldom a "(". The walk to the first "(" is only a speed-up:
+      // when there is none, it saves the count its set-up. The count alone
+      // would give the same index.
       const unsigned char* from = line + hintAt_;
       const unsigned char* const to = line + open;
       while (from != to && *from != '(') {
@@ -95,9 +96,11 @@ class GroupTable {
     // would wait for both to reach the cache.
     const Record& record = records_[index];
     const std::size_t end = record.end;
+    assert(end == 0 || end > open);
     // A group that matches ends past its "(". A wrong record could hold an
-    // end before it, and the parse would go back and run for ever, so that
-    // ends the program here; testing end > open costs what end != 0 would.
+    // end at or before it; the parse would then go back and run for ever, so
+    // such an end stops the program here, in every build. Testing end > open
+    // costs what testing end != 0 would.
     if (end <= open) {
       if (end != 0) {
         std::abort();

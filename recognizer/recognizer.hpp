@@ -30,14 +30,15 @@ namespace recognizer {
 // unsigned values, with no encoding. A NUL byte is an ordinary byte.
 extern std::string inputLine;
 
-// Index into inputLine, never beyond its length.
+// Where the procedures read inputLine: an index that never goes beyond its
+// length. A procedure that is called must find it there too.
 extern std::size_t cursor;
 
 // The byte of inputLine at index, or NUL at index == inputLine.size().
 unsigned char characterAt(std::size_t index);
 
-// The verdict on inputLine: assignment, from the start of the line, matches
-// all of it.
+// The verdict on inputLine: whether assignment, from the start of the line,
+// matches all of it.
 bool inLanguage();
 
 bool assignment();

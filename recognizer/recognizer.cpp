@@ -38,7 +38,7 @@ namespace {
 // compiler knows, and every byte read before it would be read again.
 std::size_t ruleCursor = 0;
 
-// Where the procedure that the program called began.
+// Where the cursor stood when the procedure that the program called began.
 std::size_t callStart = 0;
 
 // How many groups around the cursor are being decided by nested calls. A
@@ -84,10 +84,11 @@ RECOGNIZER_INLINE bool acceptAny(unsigned char classes) {
 //      assignment right after "=", except at callStart.
 //
 // Both are checked with assert where they are relied on. Rule 2 holds
-// because a chain's operand is called after the chain's operator, while the
-// chain itself is called only as the operand of a looser chain, after "=" or
-// "(", or at the start of a line; and assignment only after "(" or at the
-// start. Operator classes of different chains share no byte.
+// because term and factor are called only as the operand of the chain one
+// level looser, at its start or after one of its operators, and no byte is
+// the operator of two chains (bytes.hpp); expression only by assignment, at
+// its start or after "="; and assignment only after "(", or where the call
+// began.
 //
 // So a chain keeps nothing across the call of its operand, and calls it
 // from one place. That one place matters: every rule is inlined where it is
@@ -119,6 +120,8 @@ RECOGNIZER_INLINE bool unaryOperator();
 // assignment = identifier "=" expression | expression
 bool assignment() {
   assert(!justTook('='));
+  // The first alternative goes on past "=" only where the line goes on;
+  // otherwise the expression is decided from the start.
   const std::size_t start = ruleCursor;
   if (identifier() && !(accept('=') && !atEnd())) {
     ruleCursor = start;
@@ -138,9 +141,9 @@ bool assignment() {
   return true;
 }
 
-// operand { operator operand }: the three binary rules. Each is
-// right-recursive with one operand before the recursion, which this loop
-// does, deciding every operand once. An operator extends the chain only if
+// operand { operator operand }: the shape of the three binary rules. Each
+// is right-recursive, with one operand before the recursion, so this loop
+// decides it, and decides every operand once. An operator extends the chain only if
 // the line goes on after it and an operand follows. When an operand fails
 // right after an operator, the chain ends before that operator.
 template <bool (*operand)(), unsigned char operators>

@@ -66,13 +66,12 @@ inline constexpr ClassTable classTable = [] {
 // and NUL stands for nothing, so that every run ends at the NUL after the
 // line.
 constexpr bool operatorsApart() {
-  for (unsigned c = 0; c < 256; ++c) {
-    const unsigned operators = classTable.of[c] & (additive | multiplicative | power);
-    if ((operators & (operators - 1U)) != 0) {
-      return false;
-    }
+  bool apart = true;
+  for (const unsigned char classes : classTable.of) {
+    const unsigned operators = classes & (additive | multiplicative | power);
+    apart = apart && (operators & (operators - 1U)) == 0;  // one bit at most
   }
-  return true;
+  return apart;
 }
 static_assert(operatorsApart(), "a byte is the operator of two binary rules");
 static_assert(classTable.of[0] == 0, "NUL is of a class");

@@ -62,6 +62,7 @@ function(recognize_version top project_version version_out date_out depends_out)
       set(agrees ON)
     endif()
     if(NOT date MATCHES "${date_pattern}" OR NOT agrees)
+      string(REPLACE ";" " " lines "${lines}")
       message(FATAL_ERROR "${file} says \"${lines}\", which is not a version of ${section} "
                           "(${section_date}, as CHANGELOG.md has it) and a date")
     endif()

@@ -3,7 +3,8 @@
 #
 # - X.Y.Z, the version of project() in CMakeLists.txt, when the first
 #   section of CHANGELOG.md is "## X.Y.Z (YYYY-MM-DD)": a release, of that
-#   date. Its commit is the one that dated the section.
+#   date. Its commit is the one that dated the section (.ci/check-release
+#   fails on any later one while the section stays so).
 # - X.Y.Z~dev.N.gHASH when that section is "## X.Y.Z (unreleased)": a
 #   development build of the commit whose id begins with the 12 hex digits
 #   HASH, the Nth of its history (git rev-list --count), dated by that
@@ -11,8 +12,8 @@
 #   after the release before, whose version is lower; N sorts the builds
 #   of one branch in their order.
 #
-# The source archive of a release, which has no git, carries the version in
-# the file VERSION at its top: two lines, the version and its date
+# The source archive (.ci/release), which has no git, carries the version
+# in the file VERSION at its top: two lines, the version and its date
 # (YYYY-MM-DD). Where there is one, it is taken, once checked against
 # project() and CHANGELOG.md; where there is neither that file nor a git
 # clone whose top this is (or a shallow one, which does not know N), the

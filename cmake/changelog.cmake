@@ -1,6 +1,6 @@
-# Reading CHANGELOG.md and the project's other text files in CMake, for the
-# packages' changelogs: the .deb's (deb-layout.cmake) and the .rpm's
-# (rpm-recipe.cmake, for the RPM recipe).
+# Reading CHANGELOG.md and the project's other text files in CMake: for the
+# version (version.cmake) and for the packages' changelogs, the .deb's
+# (deb-layout.cmake) and the .rpm's (rpm-recipe.cmake, for the RPM recipe).
 
 # The lines of a file as a list. Semicolons and brackets, which a list would
 # take as its own, stand in the list as codes and are put back by restore.
@@ -21,9 +21,9 @@ function(restore text out)
 endfunction()
 
 # A date of the form 2026-12-22 in date's FORMAT, in English and UTC, so
-# that no locale or time zone changes it.
-find_program(date_program date REQUIRED)
+# that no locale or time zone changes it. Only the packages need date.
 function(format_date iso format out)
+  find_program(date_program date REQUIRED)
   if(NOT iso MATCHES "^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
     message(FATAL_ERROR "CHANGELOG.md: \"${iso}\" is no date of the form 2026-12-22")
   endif()
@@ -35,32 +35,62 @@ function(format_date iso format out)
   set(${out} "${date}" PARENT_SCOPE)
 endfunction()
 
-# CHANGELOG.md as a list of records, newest first: "version VERSION DATE"
-# for every "## VERSION (DATE)", "item TEXT" for every "- " item under it,
-# "more TEXT" for each indented next line of an item. The introduction
-# and an "## Unreleased" section before the first version are left out, as
-# they are in no package yet; any other line fails, as does a first version
-# other than expected_version.
-function(read_changelog file expected_version out)
+# CHANGELOG.md as a list of records, newest first: "version X.Y.Z DATE" for
+# every "## X.Y.Z (DATE)", "item TEXT" for every "- " item under it, "more
+# TEXT" for each indented next line of an item. DATE is 2026-12-22 for a
+# release and "unreleased" for the version being made, which only the first
+# section may be. The introduction before the first section is left out;
+# any other line fails.
+function(read_changelog file out)
   read_lines("${file}" lines)
   set(records "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^## ([^ ]+) \\(([^)]+)\\)$")
+    if(line MATCHES "^## ")
+      if(NOT line MATCHES "^## ([0-9]+\\.[0-9]+\\.[0-9]+) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]|unreleased)\\)$")
+        message(FATAL_ERROR "CHANGELOG.md: a heading that is neither \"## X.Y.Z (YYYY-MM-DD)\" "
+                            "nor \"## X.Y.Z (unreleased)\": ${line}")
+      endif()
+      if(CMAKE_MATCH_2 STREQUAL "unreleased" AND NOT records STREQUAL "")
+        message(FATAL_ERROR "CHANGELOG.md: only the first section may be unreleased: ${line}")
+      endif()
       list(APPEND records "version ${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
     elseif(records STREQUAL "")
-      # The introduction, and what is not released yet.
+      # The introduction.
     elseif(line MATCHES "^- (.*)$")
       list(APPEND records "item ${CMAKE_MATCH_1}")
     elseif(line MATCHES "^  +(.*)$")
       list(APPEND records "more ${CMAKE_MATCH_1}")
     elseif(NOT line STREQUAL "")
-      message(FATAL_ERROR "CHANGELOG.md: a line that is no version, item or item's next line: ${line}")
+      message(FATAL_ERROR "CHANGELOG.md: a line that is no heading, item or item's next line: ${line}")
     endif()
   endforeach()
-  list(GET records 0 first)
-  if(NOT first MATCHES "^version ${expected_version} ")
-    message(FATAL_ERROR "CHANGELOG.md begins with \"${first}\", "
-                        "but the package is version ${expected_version}")
+  if(records STREQUAL "")
+    message(FATAL_ERROR "CHANGELOG.md has no section \"## X.Y.Z (...)\"")
   endif()
+  set(${out} "${records}" PARENT_SCOPE)
+endfunction()
+
+# The records of read_changelog for the package of VERSION, made on DATE
+# (version.cmake's RECOGNIZE_VERSION and RECOGNIZE_DATE): the first section
+# is that version's, also when it is unreleased and VERSION is a
+# development build's, X.Y.Z~dev...; any other first section fails.
+function(read_package_changelog file version date out)
+  read_changelog("${file}" records)
+  list(GET records 0 first)
+  string(REGEX MATCH "^version ([^ ]+) (.*)$" first "${first}")
+  set(section "${CMAKE_MATCH_1}")
+  set(section_date "${CMAKE_MATCH_2}")
+  string(REPLACE "." "\\." pattern "${section}")
+  if(section_date STREQUAL "unreleased")
+    if(NOT version MATCHES "^${pattern}~")
+      message(FATAL_ERROR "CHANGELOG.md begins with ${section}, unreleased, "
+                          "but the package is version ${version}")
+    endif()
+  elseif(NOT version STREQUAL section OR NOT date STREQUAL section_date)
+    message(FATAL_ERROR "CHANGELOG.md begins with ${section} of ${section_date}, "
+                        "but the package is version ${version} of ${date}")
+  endif()
+  list(REMOVE_AT records 0)
+  list(INSERT records 0 "version ${version} ${date}")
   set(${out} "${records}" PARENT_SCOPE)
 endfunction()

@@ -3,7 +3,10 @@
 # Debian's machine-readable format; CHANGELOG.md becomes changelog.gz, in
 # Debian's changelog format; the manual page is compressed, both with
 # gzip -9n, as Debian wants: no name and no time stamp inside. The package
-# fails when the changelog or the manual page is for another version.
+# fails when the changelog or the manual page is for another version. Its
+# first entry is the package's version (CPACK_PACKAGE_VERSION) of its date
+# (CPACK_RECOGNIZE_DATE), that of a development build too, with the items of
+# the unreleased section.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -57,7 +60,8 @@ file(REMOVE "${doc}/LICENSE")
 
 # The changelog: every version of CHANGELOG.md is an entry, every item a
 # change. Its dates are date's -R format: Tue, 22 Dec 2026 00:00:00 +0000.
-read_changelog("${doc}/CHANGELOG.md" "${CPACK_PACKAGE_VERSION}" records)
+read_package_changelog("${doc}/CHANGELOG.md" "${CPACK_PACKAGE_VERSION}" "${CPACK_RECOGNIZE_DATE}"
+                       records)
 set(changelog "")
 set(entry_date "")
 macro(close_entry)
@@ -86,8 +90,10 @@ file(REMOVE "${doc}/CHANGELOG.md")
 compress("${doc}/changelog")
 
 file(STRINGS "${usr}/share/man/man1/recognize.1" title REGEX "^\\.TH ")
-if(NOT title MATCHES "\"${CPACK_PACKAGE_NAME} ${CPACK_PACKAGE_VERSION}\"")
-  message(FATAL_ERROR "recognize.1 is not for version ${CPACK_PACKAGE_VERSION}: ${title}")
+string(FIND "${title}" " ${CPACK_RECOGNIZE_DATE} \"${CPACK_PACKAGE_VERSION}\" " at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "recognize.1 is not for version ${CPACK_PACKAGE_VERSION} of "
+                      "${CPACK_RECOGNIZE_DATE}: ${title}")
 endif()
 file(GLOB manual_pages "${usr}/share/man/man*/*")
 foreach(page IN LISTS manual_pages)

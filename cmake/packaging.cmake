@@ -12,11 +12,16 @@ if(WIN32)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 else()
   install(TARGETS recognize RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES doc/recognize.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The manual page's header names this build's version and date.
+  configure_file(doc/recognize.1 doc/recognize.1 @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/doc/recognize.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 set(CPACK_PACKAGE_NAME recognize)
+set(CPACK_PACKAGE_VERSION "${RECOGNIZE_VERSION}")
+# The date of the version, for the first entry of the .deb's changelog.
+set(CPACK_RECOGNIZE_DATE "${RECOGNIZE_DATE}")
 set(CPACK_PACKAGE_VENDOR "the recognize authors")
 # A role, not a person. Whoever publishes the package sets its address.
 set(RECOGNIZE_PACKAGE_CONTACT "recognize maintainers <maintainers@recognize.invalid>" CACHE STRING

@@ -7,7 +7,7 @@
 # FORMAT=deb: ROOT/usr is what install put in place; it is laid out as
 # Debian wants (deb-layout.cmake), and ROOT/DEBIAN gets the control file
 # and md5sums, for dpkg-deb --build. (The .rpm has its own recipe, which
-# rpm-recipe.cmake checks.)
+# rpm-recipe.cmake makes.)
 cmake_minimum_required(VERSION 3.25)
 foreach(variable IN ITEMS BUILD ROOT ARCH FORMAT)
   if(NOT DEFINED ${variable})

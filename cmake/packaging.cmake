@@ -13,7 +13,7 @@ if(WIN32)
 else()
   install(TARGETS recognize RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The manual page's header names this build's version and date.
-  configure_file(doc/recognize.1 doc/recognize.1 @ONLY)
+  configure_file(doc/recognize.1.in doc/recognize.1 @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/doc/recognize.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()

@@ -226,9 +226,9 @@ Outcome echoAndDecideLines(Input& input, std::FILE* out, Decide decide) {
     try {
       decided = decide();
     } catch (const std::bad_alloc&) {
-      return {Outcome::Kind::lineTooLarge, 0, lines.lineNumber()};
+      return {Outcome::Kind::decideFailed, 0, lines.lineNumber()};
     } catch (const std::length_error&) {
-      return {Outcome::Kind::lineTooLarge, 0, lines.lineNumber()};
+      return {Outcome::Kind::decideFailed, 0, lines.lineNumber()};
     }
     if (!writeVerdict(out, line, decided)) {
       return failedWrite();

@@ -407,7 +407,7 @@ TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
     const Output out;
     driver_test::ContentInput input("a=b\n(((a)))\nc\n");
     const driver::Outcome outcome = driver::echoAndDecideLines(input, out.file(), decide);
-    EXPECT_EQ(outcome.kind, driver::Outcome::Kind::lineTooLarge);
+    EXPECT_EQ(outcome.kind, driver::Outcome::Kind::decideFailed);
     EXPECT_EQ(outcome.line, 2U);
     EXPECT_EQ(out.written(), expected("a=b", true) + "String read from file: (((a)))\n");
   }

@@ -274,6 +274,7 @@ struct LineTooLarge {
   const char* what;
   std::string secondLine;
   bool echoed;  // its bytes could be held, so its echo is written
+  const char* err;
 };
 
 TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
@@ -286,9 +287,11 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
   const std::vector<LineTooLarge> cases = {
       // The line's bytes, sparse on disk: 5 GiB of NUL, more than 32 bits
       // count, which a 32-bit host opens all the same.
-      {"line longer than the memory", "", false},
+      {"line longer than the memory", "", false,
+       "recognize: cannot hold line 2 of input.txt: not enough memory\n"},
       // 32 MiB of "(" fit, but the table of their groups does not.
-      {"deep groups", std::string(std::size_t{32} << 20, '('), true},
+      {"deep groups", std::string(std::size_t{32} << 20, '('), true,
+       "recognize: cannot decide line 2 of input.txt: not enough memory\n"},
   };
   for (const LineTooLarge& c : cases) {
     SCOPED_TRACE(c.what);
@@ -306,7 +309,7 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
     expected += pauseMarker;
     EXPECT_TRUE(run.out == expected) << "output of " << run.out.size() << " bytes differs";
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "recognize: cannot hold line 2 of input.txt: not enough memory\n");
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.pauseLog, "ran\n");
   }
 }

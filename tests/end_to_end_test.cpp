@@ -18,23 +18,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "tests/expected_output.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::echoAndVerdict;
+using test_support::readFile;
 
 const std::string pauseMarker = "[pause]\n";
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void writeFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -137,11 +134,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Fixture, ::testing::ValuesIn(caseNames()), [](co
   return name;
 });
 
-std::string verdicts(const std::string& line, bool accepted) {
-  return "String read from file: " + line + "\nThe string \"" + line + "\" is " +
-         (accepted ? "" : "not ") + "in the language.\n";
-}
-
 TEST(Input, UnreadableFileCannotBeOpened) {
   WorkingDirectory directory;
   writeFile(directory.path() / "input.txt", "a\n");
@@ -178,8 +170,8 @@ TEST(Input, DeepLineUnderASmallStack) {
   // QEMU_STACK_SIZE.
   const Outcome run = directory.run("> stdout", "ulimit -s 1024; export QEMU_STACK_SIZE=1048576;");
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.out == verdicts(deep, true) + verdicts(chain, false) +
-                             verdicts(deep + ")", false) + pauseMarker)
+  EXPECT_TRUE(run.out == echoAndVerdict(deep, true) + echoAndVerdict(chain, false) +
+                             echoAndVerdict(deep + ")", false) + pauseMarker)
       << "output of " << run.out.size() << " bytes differs";
   EXPECT_EQ(run.err, "");
 }
@@ -251,7 +243,7 @@ TEST(Input, OpensAsDescriptorZero) {
   // With standard input closed, input.txt is opened as descriptor 0, which
   // must count as open, and be refused as well when it is a directory.
   const std::vector<DescriptorZero> cases = {
-      {"file", false, verdicts("a=b", true) + verdicts("a+", false), 0},
+      {"file", false, echoAndVerdict("a=b", true) + echoAndVerdict("a+", false), 0},
       {"directory", true, "Unable to open input.txt\n", 1},
   };
   for (const DescriptorZero& c : cases) {
@@ -302,7 +294,7 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
       fs::resize_file(input, std::uintmax_t{5} << 30);
     }
     const Outcome run = directory.run("> stdout", smallAddressSpace);
-    std::string expected = verdicts("a=b", true);
+    std::string expected = echoAndVerdict("a=b", true);
     if (c.echoed) {
       expected += "String read from file: " + c.secondLine + "\n";
     }
@@ -357,7 +349,7 @@ TEST(Input, APipeIsReadAsItComes) {
   std::thread writer(writeAsAPipeGivesIt, directory.path());
   const Outcome run = directory.run();
   writer.join();
-  EXPECT_EQ(run.out, verdicts("a=b", true) + verdicts("a+", false) + pauseMarker);
+  EXPECT_EQ(run.out, echoAndVerdict("a=b", true) + echoAndVerdict("a+", false) + pauseMarker);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
 }

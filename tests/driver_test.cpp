@@ -251,10 +251,12 @@ TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
 
 // An output that fails on cue: it takes every byte written to it up to
 // failAt, where one write takes only the bytes before it and fails with
-// ENOSPC. The writes after it are taken again, so that a loop that wrote on
-// after a failure shows it. Its close fails with EIO when closeFails.
+// error, or with errno as it was when error is 0. The writes after it are
+// taken again, so that a loop that wrote on after a failure shows it. Its
+// close fails with EIO when closeFails.
 struct Script {
   std::size_t failAt = std::string::npos;
+  int error = ENOSPC;
   bool closeFails = false;
   bool failed = false;
   std::string written;
@@ -271,7 +273,9 @@ ssize_t writeScripted(void* cookie, const char* bytes, std::size_t size) {
   if (!script.failed && script.written.size() + size > script.failAt) {
     script.failed = true;
     taken = script.failAt - script.written.size();
-    errno = ENOSPC;
+    if (script.error != 0) {
+      errno = script.error;
+    }
   }
   script.written.append(bytes, taken);
   return static_cast<ssize_t>(taken);
@@ -303,6 +307,8 @@ struct FailedWrite {
   const char* what;
   int buffering;
   const char* failsAt;  // the write fails at the first byte of this in the output
+  int error;            // with this errno, or 0 for none
+  int reported;         // the error the loop gives for it
 };
 
 TEST(LineLoop, AFailedWriteEndsTheRunWhereItFailed) {
@@ -312,27 +318,33 @@ TEST(LineLoop, AFailedWriteEndsTheRunWhereItFailed) {
   const std::string whole = echoAndVerdict("a=b", true) + echoAndVerdict("a+", false);
   const std::vector<FailedWrite> cases = {
       // Each piece of an output line is a write of its own.
-      {"in the line of an echo", _IONBF, "=b\nThe"},
-      {"at the line feed of an echo", _IONBF, "\nThe"},
-      {"in the tail of a verdict", _IONBF, "in the language"},
+      {"in the head of an echo", _IONBF, "read from file: a=b", ENOSPC, ENOSPC},
+      {"in the line of an echo", _IONBF, "=b\nThe", ENOSPC, ENOSPC},
+      {"at the line feed of an echo", _IONBF, "\nThe", ENOSPC, ENOSPC},
+      {"in the tail of a verdict", _IONBF, "in the language", ENOSPC, ENOSPC},
+      // A stream may fail without saying why: not with what errno held
+      // from before.
+      {"with no error number", _IONBF, "=b\nThe", 0, EIO},
       // As on a terminal: fwrite flushes at the line feed, and only the error
       // indicator keeps that flush's failure.
-      {"line-buffered, in the line of an echo", _IOLBF, "+\nThe"},
-      {"line-buffered, in the head of a verdict", _IOLBF, "string \"a+"},
+      {"line-buffered, in the line of an echo", _IOLBF, "+\nThe", ENOSPC, ENOSPC},
+      {"line-buffered, in the head of a verdict", _IOLBF, "string \"a+", ENOSPC, ENOSPC},
       // The flush after the line fails.
-      {"fully buffered, in the tail of a verdict", _IOFBF, "not in"},
+      {"fully buffered, in the tail of a verdict", _IOFBF, "not in", ENOSPC, ENOSPC},
   };
   for (const FailedWrite& c : cases) {
     SCOPED_TRACE(c.what);
     Script script;
     script.failAt = whole.find(c.failsAt);
+    script.error = c.error;
     std::FILE* out = openScripted(script, c.buffering);
     ASSERT_NE(out, nullptr);
     driver_test::ContentInput input("a=b\na+");
+    errno = EDOM;  // left by something before the loop
     const driver::Outcome outcome = driver::echoAndDecideLines(input, out, recognizer::inLanguage);
     std::fclose(out);
     EXPECT_EQ(outcome.kind, driver::Outcome::Kind::writeFailed);
-    EXPECT_EQ(outcome.error, ENOSPC);
+    EXPECT_EQ(outcome.error, c.reported);
     EXPECT_EQ(script.written, whole.substr(0, script.failAt));
   }
 }

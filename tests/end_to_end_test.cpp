@@ -6,15 +6,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -210,25 +214,112 @@ constexpr bool noSmallAddressSpace = sizeof(RECOGNIZE_EMULATOR) > 1;
 constexpr bool noSmallAddressSpace = false;
 #endif
 
+// A process that only a tracer with CAP_SYS_PTRACE may look into, as one
+// that has run a set-user-ID program: without that capability a read of its
+// /proc/PID/syscall fails with EPERM. It waits on a pipe, which closes, and
+// so ends it, when this process lets it go or ends.
+class UntraceableProcess {
+ public:
+  UntraceableProcess() {
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ends[1]);
+      ::prctl(PR_SET_DUMPABLE, 0);  // NOLINT(cppcoreguidelines-pro-type-vararg)
+      char byte = 0;
+      while (::read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    ::close(ends[0]);
+    release_ = ends[1];
+  }
+  ~UntraceableProcess() {
+    ::close(release_);
+    if (pid_ > 0) {
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  UntraceableProcess(const UntraceableProcess&) = delete;
+  UntraceableProcess& operator=(const UntraceableProcess&) = delete;
+
+  [[nodiscard]] std::string syscallFile() const {
+    return "/proc/" + std::to_string(pid_) + "/syscall";
+  }
+
+  // Shell text that runs a command without the capability, or empty when
+  // this user has none to drop; empty too when there is no way to drop it.
+  [[nodiscard]] static std::string withoutTracing() {
+    return ::geteuid() == 0 ? "setpriv --bounding-set=-sys_ptrace" : "";
+  }
+
+  // Why a program run with withoutTracing() would not see EPERM here, as dd
+  // shows; empty when it would.
+  [[nodiscard]] std::string unavailable() const {
+    if (pid_ <= 0) {
+      return "no process to read of";
+    }
+    if (::geteuid() == 0 && std::system("command -v setpriv > /dev/null") != 0) {
+      return "running as root without setpriv";
+    }
+    const std::string probe =
+        "LC_ALL=C " + withoutTracing() + " dd if=" + syscallFile() + " of=/dev/null count=1 2>&1";
+    std::FILE* pipe = ::popen(probe.c_str(), "r");
+    std::string said;
+    if (pipe != nullptr) {
+      std::array<char, 256> buffer{};
+      for (std::size_t got = 0; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+        said.append(buffer.data(), got);
+      }
+      ::pclose(pipe);
+    }
+    return said.find("Operation not permitted") != std::string::npos
+               ? ""
+               : "this kernel does not refuse a read of " + syscallFile() + " with EPERM";
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+};
+
 struct ReadError {
-  const char* file;
-  const char* cause;  // as the host names the error its reads fail with
+  std::string file;
+  const char* cause;        // as the host names the error its reads fail with
+  std::string prefix;       // shell text before the program, as WorkingDirectory::run takes
+  std::string unavailable;  // why the host cannot give this error; empty when it can
 };
 
 TEST(Input, AReadErrorIsNoEndOfFile) {
+  const UntraceableProcess untraceable;
   const std::vector<ReadError> cases = {
-      {"/proc/self/mem", "Input/output error"},   // EIO, as on a failing disk
-      {"/proc/self/ns/net", "Invalid argument"},  // EINVAL: opens, but cannot be read
+      {"/proc/self/mem", "Input/output error", "", ""},   // EIO, as on a failing disk
+      {"/proc/self/ns/net", "Invalid argument", "", ""},  // EINVAL: opens, but cannot be read
+      // EPERM, an error number below EINTR's: the read is refused, not
+      // interrupted.
+      {untraceable.syscallFile(), "Operation not permitted", UntraceableProcess::withoutTracing(),
+       untraceable.unavailable()},
   };
+  std::string skipped;
   for (const ReadError& c : cases) {
     SCOPED_TRACE(c.file);
+    if (!c.unavailable.empty()) {
+      skipped += c.unavailable + "; ";
+      continue;
+    }
     const WorkingDirectory directory;
     fs::create_symlink(c.file, directory.path() / "input.txt");
-    const Outcome run = directory.run();
+    const Outcome run = directory.run("> stdout", c.prefix);
     EXPECT_EQ(run.out, pauseMarker);
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, std::string("recognize: cannot read input.txt: ") + c.cause + "\n");
     EXPECT_EQ(run.pauseLog, "ran\n");
+  }
+  if (!skipped.empty()) {
+    GTEST_SKIP() << "not run here: " << skipped;
   }
 }
 
@@ -355,16 +446,55 @@ TEST(Input, APipeIsReadAsItComes) {
 }
 
 // Standard output that cannot be written is a failure, never a completed run.
+// A file in memory sealed against writes: every write to it fails with
+// EPERM, as where a security policy refuses it. The descriptor is inherited
+// by the runs of the program.
+class SealedFile {
+ public:
+  SealedFile() : descriptor_(::memfd_create("recognize-test", MFD_ALLOW_SEALING)) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+    if (descriptor_ >= 0 && ::fcntl(descriptor_, F_ADD_SEALS, F_SEAL_WRITE) != 0) {
+      ::close(descriptor_);
+      descriptor_ = -1;
+    }
+  }
+  ~SealedFile() {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+  }
+  SealedFile(const SealedFile&) = delete;
+  SealedFile& operator=(const SealedFile&) = delete;
+
+  // Why writes to it do not fail with EPERM here; empty when they do.
+  [[nodiscard]] std::string unavailable() const {
+    if (descriptor_ < 0) {
+      return "no sealed memory file here";
+    }
+    return ::write(descriptor_, "x", 1) < 0 && errno == EPERM
+               ? ""
+               : "a write to a sealed memory file does not fail with EPERM here";
+  }
+
+  // The shell's redirection of standard output to it.
+  [[nodiscard]] std::string redirect() const { return ">&" + std::to_string(descriptor_); }
+
+ private:
+  int descriptor_;
+};
+
 struct WriteFailure {
   const char* what;
   const char* input;  // the content of input.txt, or, with link, where it leads; nullptr: none
   bool link;
-  const char* redirect;
+  std::string redirect;
   std::string err;
+  std::string unavailable{};  // why the host cannot give this failure; empty when it can
 };
 
 TEST(Output, FailedWritesAreReported) {
   const std::string cannotWrite = "recognize: cannot write standard output: ";
+  const SealedFile sealed;
   const std::vector<WriteFailure> cases = {
       {"full device", "a=b\na+\n", false, "> /dev/full", cannotWrite + "No space left on device\n"},
       {"full device, no input.txt", nullptr, false, "> /dev/full",
@@ -374,9 +504,17 @@ TEST(Output, FailedWritesAreReported) {
       {"read error, then closed standard output", "/proc/self/mem", true, ">&-",
        "recognize: cannot read input.txt: Input/output error\n" + cannotWrite +
            "Bad file descriptor\n"},
+      // EPERM, error number 1.
+      {"sealed file", "a\n", false, sealed.redirect(), cannotWrite + "Operation not permitted\n",
+       sealed.unavailable()},
   };
+  std::string skipped;
   for (const WriteFailure& c : cases) {
     SCOPED_TRACE(c.what);
+    if (!c.unavailable.empty()) {
+      skipped += c.unavailable + "; ";
+      continue;
+    }
     const WorkingDirectory directory;
     if (c.link) {
       fs::create_symlink(c.input, directory.path() / "input.txt");
@@ -387,6 +525,9 @@ TEST(Output, FailedWritesAreReported) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.pauseLog, "ran\n");
+  }
+  if (!skipped.empty()) {
+    GTEST_SKIP() << "not run here: " << skipped;
   }
 }
 

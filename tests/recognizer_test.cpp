@@ -233,6 +233,13 @@ TEST(Tokens, RunsEndAtTheFirstByteOutsideTheirRange) {
   }
 }
 
+// The cursor as the program starts, read while this test program starts,
+// before any test can have moved it: a caller that sets only the line
+// decides it from its start.
+const std::size_t cursorBeforeAnyCall = recognizer::cursor;
+
+TEST(Tokens, TheCursorStartsAtTheStartOfTheLine) { EXPECT_EQ(cursorBeforeAnyCall, 0U); }
+
 TEST(Tokens, CharacterAtReadsNulAtTheEnd) {
   setLine("a\xff");
   EXPECT_EQ(recognizer::characterAt(0), 'a');

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -36,6 +37,10 @@ using test_support::echoAndVerdict;
 using test_support::readFile;
 
 const std::string pauseMarker = "[pause]\n";
+
+// How long a run of the program may take: a few times what the slowest run
+// here takes, in a build of this kind.
+constexpr int runSeconds = RECOGNIZE_RUN_SECONDS;
 
 void writeFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -80,19 +85,27 @@ class WorkingDirectory {
   // Runs recognize here; redirect says where its standard output goes, and
   // prefix is shell text right before the executable: a command of its own
   // ending in ";", or a command that runs it. A run that has not ended after
-  // a minute is stopped, and one that writes more than 128 MiB ends there, so
-  // that a program that waits or writes for ever fails the test instead of
-  // holding the whole test run or filling the disk.
+  // runSeconds is stopped, and one that writes more than 128 MiB ends there,
+  // so that a program that waits or writes for ever fails the test instead of
+  // holding the whole test run or filling the disk. A stopped run ends the
+  // test, by an exception, well within the test's own time limit, as every
+  // run after it would only wait as long again.
   [[nodiscard]] Outcome run(const std::string& redirect = "> stdout",
                             const std::string& prefix = "") const {
-    const std::string command =
-        "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; " + prefix +
-        " timeout -k 5 60 " RECOGNIZE_EMULATOR "'" + program_ + "' 2> stderr " + redirect;
+    const std::string command = "cd '" + path_.string() +
+                                "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; " + prefix +
+                                " timeout -k 2 " + std::to_string(runSeconds) +
+                                " " RECOGNIZE_EMULATOR "'" + program_ + "' 2> stderr " + redirect;
     // A pipe whose reader has gone must end the program the default way.
     std::signal(SIGPIPE, SIG_DFL);
     const int wait = std::system(command.c_str());
     Outcome result{};
     result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+    // timeout's status for a program it stopped, and for one it had to kill.
+    if (result.status == 124 || result.status == 128 + SIGKILL) {
+      throw std::runtime_error("recognize did not end within " + std::to_string(runSeconds) +
+                               " s and was stopped");
+    }
     result.out = readFile(path_ / "stdout");
     result.err = readFile(path_ / "stderr");
     result.pauseLog = readFile(path_ / "pause.log");
@@ -397,12 +410,28 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
   }
 }
 
+// A thread waited for however the test ends.
+class JoinedThread {
+ public:
+  explicit JoinedThread(std::thread thread) : thread_(std::move(thread)) {}
+  ~JoinedThread() { thread_.join(); }
+  JoinedThread(const JoinedThread&) = delete;
+  JoinedThread& operator=(const JoinedThread&) = delete;
+  JoinedThread(JoinedThread&&) = delete;
+  JoinedThread& operator=(JoinedThread&&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
 // Writes the first line into the FIFO, then holds the second back until the
 // verdict on the first has appeared in the output, or until the deadline.
 // The FIFO is opened without blocking, so that this gives up by the deadline
 // even when no reader ever opens it.
 void writeAsAPipeGivesIt(const fs::path& directory) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Half the time a run may take, so that the run ends by itself after it.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(runSeconds * 500);
   const auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
   int fifo = -1;
   while ((fifo = ::open((directory / "input.txt").c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
@@ -437,15 +466,13 @@ TEST(Input, APipeIsReadAsItComes) {
   // its output.
   const WorkingDirectory directory;
   ASSERT_EQ(::mkfifo((directory.path() / "input.txt").c_str(), 0600), 0);
-  std::thread writer(writeAsAPipeGivesIt, directory.path());
+  const JoinedThread writer(std::thread(writeAsAPipeGivesIt, directory.path()));
   const Outcome run = directory.run();
-  writer.join();
   EXPECT_EQ(run.out, echoAndVerdict("a=b", true) + echoAndVerdict("a+", false) + pauseMarker);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
 }
 
-// Standard output that cannot be written is a failure, never a completed run.
 // A file in memory sealed against writes: every write to it fails with
 // EPERM, as where a security policy refuses it. The descriptor is inherited
 // by the runs of the program.
@@ -483,6 +510,7 @@ class SealedFile {
   int descriptor_;
 };
 
+// Standard output that cannot be written is a failure, never a completed run.
 struct WriteFailure {
   const char* what;
   const char* input;  // the content of input.txt, or, with link, where it leads; nullptr: none

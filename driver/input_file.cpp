@@ -8,6 +8,7 @@
 #include "driver/input_file.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <climits>
 
@@ -63,6 +64,9 @@ ReadResult InputFile::read(char* into, std::size_t most) {
     if (errno != EINTR) {
       return {0, errno != 0 ? errno : EIO};
     }
+    // Only an interrupted read is made again: any other failure would fail
+    // again for ever.
+    assert(errno == EINTR);
   }
 }
 

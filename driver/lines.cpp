@@ -1,7 +1,9 @@
 #include "driver/lines.hpp"
 
+#include <cassert>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -18,6 +20,16 @@ namespace {
 
 constexpr std::size_t blockSize = std::size_t{1} << 20;
 constexpr char endOfContent = '\x1A';
+
+// Ends the program at once, in every build, when a rule that the reading
+// loop's end rests on is broken, where the loop would otherwise read or scan
+// for ever: nothing more is written, so no verdict comes of it. Two tests a
+// read, of up to a block, cost nothing measurable.
+void checkOrAbort(bool rule) {
+  if (!rule) {
+    std::abort();
+  }
+}
 
 // Left uninitialized, as make_unique would not: the read fills it.
 std::unique_ptr<char[]> newBlock() {
@@ -111,6 +123,7 @@ LineReader::Read LineReader::gather(std::string& line) {
   }
   Pieces pieces;
   for (;;) {
+    assert(begin_ <= scanned_ && scanned_ <= end_ && end_ <= blockSize);
     const auto* const lineFeed =
         static_cast<const char*>(std::memchr(block_.get() + scanned_, '\n', end_ - scanned_));
     if (lineFeed != nullptr || contentEnded_) {
@@ -131,6 +144,7 @@ LineReader::Read LineReader::gather(std::string& line) {
 void LineReader::take(const char* lineFeed, Pieces& pieces, std::string& line) {
   const char* const begin = block_.get() + begin_;
   const char* const stop = lineFeed != nullptr ? lineFeed : block_.get() + end_;
+  assert(begin <= stop);
   assemble(pieces, begin, static_cast<std::size_t>(stop - begin), line);
   begin_ = static_cast<std::size_t>(stop - block_.get());
   if (lineFeed != nullptr) {
@@ -159,22 +173,29 @@ void LineReader::keepFullBlock(Pieces& pieces) {
 
 // Reads into the rest of the block; false on a read error.
 bool LineReader::readMore() {
+  // Every byte is scanned once: all that was read before has been.
+  checkOrAbort(scanned_ == end_);
+  assert(end_ < blockSize && !contentEnded_);
   char* const into = block_.get() + end_;
   const ReadResult got = input_.read(into, blockSize - end_);
+  assert(got.size <= blockSize - end_);
   if (got.size == 0) {
     if (got.error != 0) {
       failure_ = {Outcome::Kind::readFailed, got.error, lineNumber_};
       return false;
     }
     contentEnded_ = true;
-    return true;
+  } else {
+    std::size_t size = got.size;
+    if (const void* found = std::memchr(into, endOfContent, size)) {
+      size = static_cast<std::size_t>(static_cast<const char*>(found) - into);
+      contentEnded_ = true;
+    }
+    end_ += size;
   }
-  std::size_t size = got.size;
-  if (const void* found = std::memchr(into, endOfContent, size)) {
-    size = static_cast<std::size_t>(static_cast<const char*>(found) - into);
-    contentEnded_ = true;
-  }
-  end_ += size;
+  // A read that gives nothing ends the content; one that neither gave bytes
+  // nor ended it would be made again and again.
+  checkOrAbort(end_ > scanned_ || contentEnded_);
   return true;
 }
 
@@ -226,9 +247,9 @@ Outcome echoAndDecideLines(Input& input, std::FILE* out, Decide decide) {
     try {
       decided = decide();
     } catch (const std::bad_alloc&) {
-      return {Outcome::Kind::lineTooLarge, 0, lines.lineNumber()};
+      return {Outcome::Kind::decideFailed, 0, lines.lineNumber()};
     } catch (const std::length_error&) {
-      return {Outcome::Kind::lineTooLarge, 0, lines.lineNumber()};
+      return {Outcome::Kind::decideFailed, 0, lines.lineNumber()};
     }
     if (!writeVerdict(out, line, decided)) {
       return failedWrite();

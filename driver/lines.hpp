@@ -19,12 +19,13 @@ struct Outcome {
     complete,      // every line of the content was written with its verdict
     writeFailed,   // out could not be written
     readFailed,    // the content could not be read to its end
-    lineTooLarge,  // the memory for a line, or for deciding it, could not be had
+    lineTooLarge,  // the memory to hold a line could not be had
+    decideFailed,  // a line was written back, but the memory to decide it could not be had
   };
   Kind kind = Kind::complete;
   int error = 0;  // why, for writeFailed and readFailed
-  // Where, for readFailed and lineTooLarge: the line, from 1. 64 bits, as a
-  // 32-bit host reads files of more lines than its size_t counts.
+  // Where, for every failure but writeFailed: the line, from 1. 64 bits, as
+  // a 32-bit host reads files of more lines than its size_t counts.
   std::uint64_t line = 0;
 };
 

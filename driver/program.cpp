@@ -41,6 +41,10 @@ int report(const char* programName, const Outcome& outcome) {
       std::fprintf(stderr, "%s: cannot hold line %" PRIu64 " of input.txt: not enough memory\n",
                    programName, outcome.line);
       return 3;
+    case Outcome::Kind::decideFailed:
+      std::fprintf(stderr, "%s: cannot decide line %" PRIu64 " of input.txt: not enough memory\n",
+                   programName, outcome.line);
+      return 3;
   }
   return 3;
 }

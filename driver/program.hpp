@@ -8,12 +8,19 @@
 namespace driver {
 
 // Opens input.txt in the working directory, writes its lines with the
-// verdicts decide gives to standard output, closes it, runs the host's
-// "pause" and returns the exit status: 0 after a completed run, 1 when
-// input.txt cannot be opened, 2 when standard output cannot be written, 3
-// when input.txt cannot be read to its end or a line of it cannot be held;
-// a failure gets one line on standard error, after programName, that names
-// the cause.
+// verdicts decide gives to standard output, closes input.txt, runs the
+// host's "pause", closes standard output and returns the exit status:
+//   0  every line was written back with its verdict; nothing on standard
+//      error.
+//   1  input.txt cannot be opened: "Unable to open input.txt" is the only
+//      output, on standard output; nothing on standard error.
+//   2  a write to standard output failed: one line on standard error, after
+//      programName, names the cause.
+//   3  input.txt cannot be read to its end, or a line of it cannot be held
+//      or decided: one line on standard error, after programName, names the
+//      cause.
+// A close of standard output that fails, or a failed write that only the
+// close finds, turns 0, 1 or 3 into 2, with one more line on standard error.
 int runOnInputFile(const char* programName, Decide decide);
 
 // Closes out, the standard output of a run that would end with status, and

@@ -12,6 +12,7 @@
 #include "driver/lines.hpp"
 #include "recognizer/recognizer.hpp"
 #include "tests/content_input.hpp"
+#include "tests/expected_output.hpp"
 
 namespace {
 
@@ -49,12 +50,6 @@ bool inLanguageAlone(std::string_view line) {
   return recognizer::inLanguage();
 }
 
-std::string expectedLines(std::string_view line) {
-  const std::string text(line);
-  return "String read from file: " + text + "\nThe string \"" + text + "\" is " +
-         (inLanguageAlone(line) ? "" : "not ") + "in the language.\n";
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lineFeed != std::string_view::npos && !line.empty() && line.back() == '\r') {
       line.remove_suffix(1);
     }
-    const std::string expected = expectedLines(line);
+    const std::string expected = test_support::echoAndVerdict(line, inLanguageAlone(line));
     if (written.compare(writtenAt, expected.size(), expected) != 0) {
       fail("echo or verdict differs", number);
     }

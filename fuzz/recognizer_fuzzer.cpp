@@ -13,6 +13,7 @@
 
 #include "recognizer/deep_groups.hpp"
 #include "recognizer/recognizer.hpp"
+#include "tests/group_strategies.hpp"
 #include "tests/reference/reference.hpp"
 
 namespace {
@@ -27,12 +28,9 @@ struct Outcome {
   std::abort();
 }
 
-// The program's way of deciding groups, and the others: every group but the
-// outermost, and every group, from the table, and each of the three with
-// wide records.
-const recognizer::DeepGroupSettings program;
-const std::array<recognizer::DeepGroupSettings, 5> otherStrategies = {
-    {{0, false}, {1, false}, {program.nestingLimit, true}, {0, true}, {1, true}}};
+// The program's way of deciding groups comes first among the strategies;
+// the others are compared with it.
+constexpr recognizer::DeepGroupSettings program = test_support::groupStrategies.front();
 
 Outcome decide(const std::string& line, bool (*procedure)(), std::size_t start) {
   recognizer::inputLine = line;
@@ -109,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (recognizer::inLanguage() != (outcome.matched && outcome.cursor == line.size())) {
     fail("the verdict is not what assignment from the start gives", line);
   }
-  for (const recognizer::DeepGroupSettings& strategy : otherStrategies) {
-    recognizer::deepGroupSettings = strategy;
+  for (std::size_t other = 1; other < test_support::groupStrategies.size(); ++other) {
+    recognizer::deepGroupSettings = test_support::groupStrategies[other];
     const bool agrees = same(decide(line, recognizer::assignment, 0), outcome);
     recognizer::deepGroupSettings = program;
     if (!agrees) {

@@ -28,8 +28,11 @@
 #include "driver/program.hpp"
 #include "recognizer/recognizer.hpp"
 #include "tests/content_input.hpp"
+#include "tests/expected_output.hpp"
 
 namespace {
+
+using test_support::echoAndVerdict;
 
 constexpr std::size_t block = std::size_t{1} << 20;  // the loop's read size
 
@@ -103,23 +106,18 @@ std::string run(const std::string& content, std::size_t chunk = block) {
   return run(input);
 }
 
-std::string expected(const std::string& line, bool accepted) {
-  return "String read from file: " + line + "\nThe string \"" + line + "\" is " +
-         (accepted ? "" : "not ") + "in the language.\n";
-}
-
 TEST(LineLoop, LinesAcrossBlocks) {
   const std::string longLine(3 * block + 17, 'a');
-  EXPECT_EQ(run(longLine), expected(longLine, true));
+  EXPECT_EQ(run(longLine), echoAndVerdict(longLine, true));
   EXPECT_EQ(run("b\n" + longLine + "\n1"),
-            expected("b", true) + expected(longLine, true) + expected("1", true));
+            echoAndVerdict("b", true) + echoAndVerdict(longLine, true) + echoAndVerdict("1", true));
   const std::string exact(block, 'z');  // the content ends with the first block
-  EXPECT_EQ(run(exact), expected(exact, true));
+  EXPECT_EQ(run(exact), echoAndVerdict(exact, true));
   // A line that begins in the last byte of a block, with more in the next.
   const std::string head(block - 2, 'x');
-  EXPECT_EQ(run(head + "\nabc"), expected(head, true) + expected("abc", true));
+  EXPECT_EQ(run(head + "\nabc"), echoAndVerdict(head, true) + echoAndVerdict("abc", true));
   const std::string rejected = std::string(block + 5, '5') + "A" + std::string(block, '5');
-  EXPECT_EQ(run(rejected), expected(rejected, false));
+  EXPECT_EQ(run(rejected), echoAndVerdict(rejected, false));
 }
 
 TEST(LineLoop, EveryLineIsDecidedAfresh) {
@@ -132,26 +130,26 @@ TEST(LineLoop, EveryLineIsDecidedAfresh) {
   }
   groupFurtherOn += "(b)";
   EXPECT_EQ(run(deep + "\n" + groupFurtherOn + "\n" + deep + ")\n" + deep),
-            expected(deep, true) + expected(groupFurtherOn, true) + expected(deep + ")", false) +
-                expected(deep, true));
+            echoAndVerdict(deep, true) + echoAndVerdict(groupFurtherOn, true) +
+                echoAndVerdict(deep + ")", false) + echoAndVerdict(deep, true));
 }
 
 TEST(LineLoop, LineEndsOnABlockBoundary) {
   const std::string head(block - 1, 'x');
   // The carriage return ends one block and the line feed begins the next.
-  EXPECT_EQ(run(head + "\r\nq"), expected(head, true) + expected("q", true));
+  EXPECT_EQ(run(head + "\r\nq"), echoAndVerdict(head, true) + echoAndVerdict("q", true));
   // The line feed is the last byte of the first block.
-  EXPECT_EQ(run(head + "\n"), expected(head, true) + expected("", true));
+  EXPECT_EQ(run(head + "\n"), echoAndVerdict(head, true) + echoAndVerdict("", true));
   // A carriage return not followed by a line feed stays, even at a boundary.
-  EXPECT_EQ(run(head + "\r"), expected(head + "\r", false));
+  EXPECT_EQ(run(head + "\r"), echoAndVerdict(head + "\r", false));
 }
 
 TEST(LineLoop, EndOfContentByteInALaterBlock) {
   const std::string head(block + 3, 'k');
   EXPECT_EQ(run(head + "\x1A"
                        "after\nmore"),
-            expected(head, true));
-  EXPECT_EQ(run(head + "\n\x1A\n"), expected(head, true) + expected("", true));
+            echoAndVerdict(head, true));
+  EXPECT_EQ(run(head + "\n\x1A\n"), echoAndVerdict(head, true) + echoAndVerdict("", true));
 }
 
 TEST(LineLoop, ReadsThatGiveAFewBytesAtATime) {
@@ -160,9 +158,10 @@ TEST(LineLoop, ReadsThatGiveAFewBytesAtATime) {
   const std::string content = "a=b\r\n\n" + std::string(block - 4, 'x') + "\r\n" +
                               std::string(2 * block + 1, '7') + "\nq+\r\x1A" + "ignored";
   const std::string whole = run(content);
-  EXPECT_EQ(whole, expected("a=b", true) + expected("", true) +
-                       expected(std::string(block - 4, 'x'), true) +
-                       expected(std::string(2 * block + 1, '7'), true) + expected("q+\r", false));
+  EXPECT_EQ(whole, echoAndVerdict("a=b", true) + echoAndVerdict("", true) +
+                       echoAndVerdict(std::string(block - 4, 'x'), true) +
+                       echoAndVerdict(std::string(2 * block + 1, '7'), true) +
+                       echoAndVerdict("q+\r", false));
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, block / 2 + 1}) {
     SCOPED_TRACE(chunk);
     EXPECT_TRUE(run(content, chunk) == whole);
@@ -208,10 +207,10 @@ TEST(LineLoop, EveryLineIsWrittenBeforeTheNextRead) {
   ScriptedInput input({"a=b\n", "a+", "\n", "c"}, 0, &out);
   EXPECT_EQ(driver::echoAndDecideLines(input, out.file(), recognizer::inLanguage).kind,
             driver::Outcome::Kind::complete);
-  const std::string first = expected("a=b", true);
-  const std::string second = first + expected("a+", false);
+  const std::string first = echoAndVerdict("a=b", true);
+  const std::string second = first + echoAndVerdict("a+", false);
   EXPECT_EQ(input.writtenBeforeRead(), (std::vector<std::string>{first, first, second, second}));
-  EXPECT_EQ(out.written(), second + expected("c", true));
+  EXPECT_EQ(out.written(), second + echoAndVerdict("c", true));
 }
 
 struct FailedRead {
@@ -229,12 +228,12 @@ TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
       {"inside the first line", {"a=b"}, "", 1},
       {"after a line feed at a block boundary",
        {atBoundary},
-       expected(std::string(block - 4, 'x'), true) + expected("a+", false),
+       echoAndVerdict(std::string(block - 4, 'x'), true) + echoAndVerdict("a+", false),
        3},
-      {"inside a long line", {"a=b\n", longLine}, expected("a=b", true), 2},
+      {"inside a long line", {"a=b\n", longLine}, echoAndVerdict("a=b", true), 2},
       {"inside a line after a few bytes a read",
        {"a", "=", "b", "\n", "c", "+"},
-       expected("a=b", true),
+       echoAndVerdict("a=b", true),
        2},
   };
   for (const FailedRead& c : cases) {
@@ -252,10 +251,12 @@ TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
 
 // An output that fails on cue: it takes every byte written to it up to
 // failAt, where one write takes only the bytes before it and fails with
-// ENOSPC. The writes after it are taken again, so that a loop that wrote on
-// after a failure shows it. Its close fails with EIO when closeFails.
+// error, or with errno as it was when error is 0. The writes after it are
+// taken again, so that a loop that wrote on after a failure shows it. Its
+// close fails with EIO when closeFails.
 struct Script {
   std::size_t failAt = std::string::npos;
+  int error = ENOSPC;
   bool closeFails = false;
   bool failed = false;
   std::string written;
@@ -272,7 +273,9 @@ ssize_t writeScripted(void* cookie, const char* bytes, std::size_t size) {
   if (!script.failed && script.written.size() + size > script.failAt) {
     script.failed = true;
     taken = script.failAt - script.written.size();
-    errno = ENOSPC;
+    if (script.error != 0) {
+      errno = script.error;
+    }
   }
   script.written.append(bytes, taken);
   return static_cast<ssize_t>(taken);
@@ -304,36 +307,44 @@ struct FailedWrite {
   const char* what;
   int buffering;
   const char* failsAt;  // the write fails at the first byte of this in the output
+  int error;            // with this errno, or 0 for none
+  int reported;         // the error the loop gives for it
 };
 
 TEST(LineLoop, AFailedWriteEndsTheRunWhereItFailed) {
   if (!scriptedStreams) {
     GTEST_SKIP() << "no stream that fails on cue in this C library";
   }
-  const std::string whole = expected("a=b", true) + expected("a+", false);
+  const std::string whole = echoAndVerdict("a=b", true) + echoAndVerdict("a+", false);
   const std::vector<FailedWrite> cases = {
       // Each piece of an output line is a write of its own.
-      {"in the line of an echo", _IONBF, "=b\nThe"},
-      {"at the line feed of an echo", _IONBF, "\nThe"},
-      {"in the tail of a verdict", _IONBF, "in the language"},
+      {"in the head of an echo", _IONBF, "read from file: a=b", ENOSPC, ENOSPC},
+      {"in the line of an echo", _IONBF, "=b\nThe", ENOSPC, ENOSPC},
+      {"at the line feed of an echo", _IONBF, "\nThe", ENOSPC, ENOSPC},
+      {"in the tail of a verdict", _IONBF, "in the language", ENOSPC, ENOSPC},
+      // A stream may fail without saying why: not with what errno held
+      // from before.
+      {"with no error number", _IONBF, "=b\nThe", 0, EIO},
       // As on a terminal: fwrite flushes at the line feed, and only the error
       // indicator keeps that flush's failure.
-      {"line-buffered, in the line of an echo", _IOLBF, "+\nThe"},
-      {"line-buffered, in the head of a verdict", _IOLBF, "string \"a+"},
+      {"line-buffered, in the line of an echo", _IOLBF, "+\nThe", ENOSPC, ENOSPC},
+      {"line-buffered, in the head of a verdict", _IOLBF, "string \"a+", ENOSPC, ENOSPC},
       // The flush after the line fails.
-      {"fully buffered, in the tail of a verdict", _IOFBF, "not in"},
+      {"fully buffered, in the tail of a verdict", _IOFBF, "not in", ENOSPC, ENOSPC},
   };
   for (const FailedWrite& c : cases) {
     SCOPED_TRACE(c.what);
     Script script;
     script.failAt = whole.find(c.failsAt);
+    script.error = c.error;
     std::FILE* out = openScripted(script, c.buffering);
     ASSERT_NE(out, nullptr);
     driver_test::ContentInput input("a=b\na+");
+    errno = EDOM;  // left by something before the loop
     const driver::Outcome outcome = driver::echoAndDecideLines(input, out, recognizer::inLanguage);
     std::fclose(out);
     EXPECT_EQ(outcome.kind, driver::Outcome::Kind::writeFailed);
-    EXPECT_EQ(outcome.error, ENOSPC);
+    EXPECT_EQ(outcome.error, c.reported);
     EXPECT_EQ(script.written, whole.substr(0, script.failAt));
   }
 }
@@ -407,9 +418,9 @@ TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
     const Output out;
     driver_test::ContentInput input("a=b\n(((a)))\nc\n");
     const driver::Outcome outcome = driver::echoAndDecideLines(input, out.file(), decide);
-    EXPECT_EQ(outcome.kind, driver::Outcome::Kind::lineTooLarge);
+    EXPECT_EQ(outcome.kind, driver::Outcome::Kind::decideFailed);
     EXPECT_EQ(outcome.line, 2U);
-    EXPECT_EQ(out.written(), expected("a=b", true) + "String read from file: (((a)))\n");
+    EXPECT_EQ(out.written(), echoAndVerdict("a=b", true) + "String read from file: (((a)))\n");
   }
 }
 

@@ -6,35 +6,41 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "tests/expected_output.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::echoAndVerdict;
+using test_support::readFile;
 
 const std::string pauseMarker = "[pause]\n";
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// How long a run of the program may take: a few times what the slowest run
+// here takes, in a build of this kind.
+constexpr int runSeconds = RECOGNIZE_RUN_SECONDS;
 
 void writeFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -79,19 +85,27 @@ class WorkingDirectory {
   // Runs recognize here; redirect says where its standard output goes, and
   // prefix is shell text right before the executable: a command of its own
   // ending in ";", or a command that runs it. A run that has not ended after
-  // a minute is stopped, and one that writes more than 128 MiB ends there, so
-  // that a program that waits or writes for ever fails the test instead of
-  // holding the whole test run or filling the disk.
+  // runSeconds is stopped, and one that writes more than 128 MiB ends there,
+  // so that a program that waits or writes for ever fails the test instead of
+  // holding the whole test run or filling the disk. A stopped run ends the
+  // test, by an exception, well within the test's own time limit, as every
+  // run after it would only wait as long again.
   [[nodiscard]] Outcome run(const std::string& redirect = "> stdout",
                             const std::string& prefix = "") const {
-    const std::string command =
-        "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; " + prefix +
-        " timeout -k 5 60 " RECOGNIZE_EMULATOR "'" + program_ + "' 2> stderr " + redirect;
+    const std::string command = "cd '" + path_.string() +
+                                "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; " + prefix +
+                                " timeout -k 2 " + std::to_string(runSeconds) +
+                                " " RECOGNIZE_EMULATOR "'" + program_ + "' 2> stderr " + redirect;
     // A pipe whose reader has gone must end the program the default way.
     std::signal(SIGPIPE, SIG_DFL);
     const int wait = std::system(command.c_str());
     Outcome result{};
     result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+    // timeout's status for a program it stopped, and for one it had to kill.
+    if (result.status == 124 || result.status == 128 + SIGKILL) {
+      throw std::runtime_error("recognize did not end within " + std::to_string(runSeconds) +
+                               " s and was stopped");
+    }
     result.out = readFile(path_ / "stdout");
     result.err = readFile(path_ / "stderr");
     result.pauseLog = readFile(path_ / "pause.log");
@@ -137,11 +151,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Fixture, ::testing::ValuesIn(caseNames()), [](co
   return name;
 });
 
-std::string verdicts(const std::string& line, bool accepted) {
-  return "String read from file: " + line + "\nThe string \"" + line + "\" is " +
-         (accepted ? "" : "not ") + "in the language.\n";
-}
-
 TEST(Input, UnreadableFileCannotBeOpened) {
   WorkingDirectory directory;
   writeFile(directory.path() / "input.txt", "a\n");
@@ -178,8 +187,8 @@ TEST(Input, DeepLineUnderASmallStack) {
   // QEMU_STACK_SIZE.
   const Outcome run = directory.run("> stdout", "ulimit -s 1024; export QEMU_STACK_SIZE=1048576;");
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.out == verdicts(deep, true) + verdicts(chain, false) +
-                             verdicts(deep + ")", false) + pauseMarker)
+  EXPECT_TRUE(run.out == echoAndVerdict(deep, true) + echoAndVerdict(chain, false) +
+                             echoAndVerdict(deep + ")", false) + pauseMarker)
       << "output of " << run.out.size() << " bytes differs";
   EXPECT_EQ(run.err, "");
 }
@@ -218,25 +227,112 @@ constexpr bool noSmallAddressSpace = sizeof(RECOGNIZE_EMULATOR) > 1;
 constexpr bool noSmallAddressSpace = false;
 #endif
 
+// A process that only a tracer with CAP_SYS_PTRACE may look into, as one
+// that has run a set-user-ID program: without that capability a read of its
+// /proc/PID/syscall fails with EPERM. It waits on a pipe, which closes, and
+// so ends it, when this process lets it go or ends.
+class UntraceableProcess {
+ public:
+  UntraceableProcess() {
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ends[1]);
+      ::prctl(PR_SET_DUMPABLE, 0);  // NOLINT(cppcoreguidelines-pro-type-vararg)
+      char byte = 0;
+      while (::read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    ::close(ends[0]);
+    release_ = ends[1];
+  }
+  ~UntraceableProcess() {
+    ::close(release_);
+    if (pid_ > 0) {
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  UntraceableProcess(const UntraceableProcess&) = delete;
+  UntraceableProcess& operator=(const UntraceableProcess&) = delete;
+
+  [[nodiscard]] std::string syscallFile() const {
+    return "/proc/" + std::to_string(pid_) + "/syscall";
+  }
+
+  // Shell text that runs a command without the capability, or empty when
+  // this user has none to drop; empty too when there is no way to drop it.
+  [[nodiscard]] static std::string withoutTracing() {
+    return ::geteuid() == 0 ? "setpriv --bounding-set=-sys_ptrace" : "";
+  }
+
+  // Why a program run with withoutTracing() would not see EPERM here, as dd
+  // shows; empty when it would.
+  [[nodiscard]] std::string unavailable() const {
+    if (pid_ <= 0) {
+      return "no process to read of";
+    }
+    if (::geteuid() == 0 && std::system("command -v setpriv > /dev/null") != 0) {
+      return "running as root without setpriv";
+    }
+    const std::string probe =
+        "LC_ALL=C " + withoutTracing() + " dd if=" + syscallFile() + " of=/dev/null count=1 2>&1";
+    std::FILE* pipe = ::popen(probe.c_str(), "r");
+    std::string said;
+    if (pipe != nullptr) {
+      std::array<char, 256> buffer{};
+      for (std::size_t got = 0; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+        said.append(buffer.data(), got);
+      }
+      ::pclose(pipe);
+    }
+    return said.find("Operation not permitted") != std::string::npos
+               ? ""
+               : "this kernel does not refuse a read of " + syscallFile() + " with EPERM";
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+};
+
 struct ReadError {
-  const char* file;
-  const char* cause;  // as the host names the error its reads fail with
+  std::string file;
+  const char* cause;        // as the host names the error its reads fail with
+  std::string prefix;       // shell text before the program, as WorkingDirectory::run takes
+  std::string unavailable;  // why the host cannot give this error; empty when it can
 };
 
 TEST(Input, AReadErrorIsNoEndOfFile) {
+  const UntraceableProcess untraceable;
   const std::vector<ReadError> cases = {
-      {"/proc/self/mem", "Input/output error"},   // EIO, as on a failing disk
-      {"/proc/self/ns/net", "Invalid argument"},  // EINVAL: opens, but cannot be read
+      {"/proc/self/mem", "Input/output error", "", ""},   // EIO, as on a failing disk
+      {"/proc/self/ns/net", "Invalid argument", "", ""},  // EINVAL: opens, but cannot be read
+      // EPERM, an error number below EINTR's: the read is refused, not
+      // interrupted.
+      {untraceable.syscallFile(), "Operation not permitted", UntraceableProcess::withoutTracing(),
+       untraceable.unavailable()},
   };
+  std::string skipped;
   for (const ReadError& c : cases) {
     SCOPED_TRACE(c.file);
+    if (!c.unavailable.empty()) {
+      skipped += c.unavailable + "; ";
+      continue;
+    }
     const WorkingDirectory directory;
     fs::create_symlink(c.file, directory.path() / "input.txt");
-    const Outcome run = directory.run();
+    const Outcome run = directory.run("> stdout", c.prefix);
     EXPECT_EQ(run.out, pauseMarker);
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, std::string("recognize: cannot read input.txt: ") + c.cause + "\n");
     EXPECT_EQ(run.pauseLog, "ran\n");
+  }
+  if (!skipped.empty()) {
+    GTEST_SKIP() << "not run here: " << skipped;
   }
 }
 
@@ -251,7 +347,7 @@ TEST(Input, OpensAsDescriptorZero) {
   // With standard input closed, input.txt is opened as descriptor 0, which
   // must count as open, and be refused as well when it is a directory.
   const std::vector<DescriptorZero> cases = {
-      {"file", false, verdicts("a=b", true) + verdicts("a+", false), 0},
+      {"file", false, echoAndVerdict("a=b", true) + echoAndVerdict("a+", false), 0},
       {"directory", true, "Unable to open input.txt\n", 1},
   };
   for (const DescriptorZero& c : cases) {
@@ -274,6 +370,7 @@ struct LineTooLarge {
   const char* what;
   std::string secondLine;
   bool echoed;  // its bytes could be held, so its echo is written
+  const char* err;
 };
 
 TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
@@ -286,9 +383,11 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
   const std::vector<LineTooLarge> cases = {
       // The line's bytes, sparse on disk: 5 GiB of NUL, more than 32 bits
       // count, which a 32-bit host opens all the same.
-      {"line longer than the memory", "", false},
+      {"line longer than the memory", "", false,
+       "recognize: cannot hold line 2 of input.txt: not enough memory\n"},
       // 32 MiB of "(" fit, but the table of their groups does not.
-      {"deep groups", std::string(std::size_t{32} << 20, '('), true},
+      {"deep groups", std::string(std::size_t{32} << 20, '('), true,
+       "recognize: cannot decide line 2 of input.txt: not enough memory\n"},
   };
   for (const LineTooLarge& c : cases) {
     SCOPED_TRACE(c.what);
@@ -299,24 +398,40 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
       fs::resize_file(input, std::uintmax_t{5} << 30);
     }
     const Outcome run = directory.run("> stdout", smallAddressSpace);
-    std::string expected = verdicts("a=b", true);
+    std::string expected = echoAndVerdict("a=b", true);
     if (c.echoed) {
       expected += "String read from file: " + c.secondLine + "\n";
     }
     expected += pauseMarker;
     EXPECT_TRUE(run.out == expected) << "output of " << run.out.size() << " bytes differs";
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "recognize: cannot hold line 2 of input.txt: not enough memory\n");
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.pauseLog, "ran\n");
   }
 }
+
+// A thread waited for however the test ends.
+class JoinedThread {
+ public:
+  explicit JoinedThread(std::thread thread) : thread_(std::move(thread)) {}
+  ~JoinedThread() { thread_.join(); }
+  JoinedThread(const JoinedThread&) = delete;
+  JoinedThread& operator=(const JoinedThread&) = delete;
+  JoinedThread(JoinedThread&&) = delete;
+  JoinedThread& operator=(JoinedThread&&) = delete;
+
+ private:
+  std::thread thread_;
+};
 
 // Writes the first line into the FIFO, then holds the second back until the
 // verdict on the first has appeared in the output, or until the deadline.
 // The FIFO is opened without blocking, so that this gives up by the deadline
 // even when no reader ever opens it.
 void writeAsAPipeGivesIt(const fs::path& directory) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Half the time a run may take, so that the run ends by itself after it.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(runSeconds * 500);
   const auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
   int fifo = -1;
   while ((fifo = ::open((directory / "input.txt").c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
@@ -351,25 +466,63 @@ TEST(Input, APipeIsReadAsItComes) {
   // its output.
   const WorkingDirectory directory;
   ASSERT_EQ(::mkfifo((directory.path() / "input.txt").c_str(), 0600), 0);
-  std::thread writer(writeAsAPipeGivesIt, directory.path());
+  const JoinedThread writer(std::thread(writeAsAPipeGivesIt, directory.path()));
   const Outcome run = directory.run();
-  writer.join();
-  EXPECT_EQ(run.out, verdicts("a=b", true) + verdicts("a+", false) + pauseMarker);
+  EXPECT_EQ(run.out, echoAndVerdict("a=b", true) + echoAndVerdict("a+", false) + pauseMarker);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
 }
+
+// A file in memory sealed against writes: every write to it fails with
+// EPERM, as where a security policy refuses it. The descriptor is inherited
+// by the runs of the program.
+class SealedFile {
+ public:
+  SealedFile() : descriptor_(::memfd_create("recognize-test", MFD_ALLOW_SEALING)) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+    if (descriptor_ >= 0 && ::fcntl(descriptor_, F_ADD_SEALS, F_SEAL_WRITE) != 0) {
+      ::close(descriptor_);
+      descriptor_ = -1;
+    }
+  }
+  ~SealedFile() {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+  }
+  SealedFile(const SealedFile&) = delete;
+  SealedFile& operator=(const SealedFile&) = delete;
+
+  // Why writes to it do not fail with EPERM here; empty when they do.
+  [[nodiscard]] std::string unavailable() const {
+    if (descriptor_ < 0) {
+      return "no sealed memory file here";
+    }
+    return ::write(descriptor_, "x", 1) < 0 && errno == EPERM
+               ? ""
+               : "a write to a sealed memory file does not fail with EPERM here";
+  }
+
+  // The shell's redirection of standard output to it.
+  [[nodiscard]] std::string redirect() const { return ">&" + std::to_string(descriptor_); }
+
+ private:
+  int descriptor_;
+};
 
 // Standard output that cannot be written is a failure, never a completed run.
 struct WriteFailure {
   const char* what;
   const char* input;  // the content of input.txt, or, with link, where it leads; nullptr: none
   bool link;
-  const char* redirect;
+  std::string redirect;
   std::string err;
+  std::string unavailable{};  // why the host cannot give this failure; empty when it can
 };
 
 TEST(Output, FailedWritesAreReported) {
   const std::string cannotWrite = "recognize: cannot write standard output: ";
+  const SealedFile sealed;
   const std::vector<WriteFailure> cases = {
       {"full device", "a=b\na+\n", false, "> /dev/full", cannotWrite + "No space left on device\n"},
       {"full device, no input.txt", nullptr, false, "> /dev/full",
@@ -379,9 +532,17 @@ TEST(Output, FailedWritesAreReported) {
       {"read error, then closed standard output", "/proc/self/mem", true, ">&-",
        "recognize: cannot read input.txt: Input/output error\n" + cannotWrite +
            "Bad file descriptor\n"},
+      // EPERM, error number 1.
+      {"sealed file", "a\n", false, sealed.redirect(), cannotWrite + "Operation not permitted\n",
+       sealed.unavailable()},
   };
+  std::string skipped;
   for (const WriteFailure& c : cases) {
     SCOPED_TRACE(c.what);
+    if (!c.unavailable.empty()) {
+      skipped += c.unavailable + "; ";
+      continue;
+    }
     const WorkingDirectory directory;
     if (c.link) {
       fs::create_symlink(c.input, directory.path() / "input.txt");
@@ -392,6 +553,9 @@ TEST(Output, FailedWritesAreReported) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.pauseLog, "ran\n");
+  }
+  if (!skipped.empty()) {
+    GTEST_SKIP() << "not run here: " << skipped;
   }
 }
 

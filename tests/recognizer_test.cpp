@@ -2,14 +2,15 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recognizer/deep_groups.hpp"
 #include "recognizer/recognizer.hpp"
+#include "tests/expected_output.hpp"
+#include "tests/group_strategies.hpp"
 #include "tests/reference/reference.hpp"
 
 namespace {
@@ -50,11 +51,9 @@ class GroupStrategies : public ::testing::TestWithParam<recognizer::DeepGroupSet
 };
 
 const std::size_t programNesting = recognizer::DeepGroupSettings{}.nestingLimit;
-const std::vector<recognizer::DeepGroupSettings> strategies = {
-    {programNesting, false}, {0, false}, {1, false}, {programNesting, true}, {0, true}, {1, true}};
 
-INSTANTIATE_TEST_SUITE_P(Groups, GroupStrategies, ::testing::ValuesIn(strategies),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Groups, GroupStrategies,
+                         ::testing::ValuesIn(test_support::groupStrategies), [](const auto& info) {
                            const recognizer::DeepGroupSettings& settings = info.param;
                            return (settings.nestingLimit == programNesting
                                        ? "Nested"s
@@ -68,27 +67,40 @@ struct VerdictCase {
   bool accepted;
 };
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The lines of the end-to-end cases, each with the verdict its expected
-// output gives it: the echo line holds the line, the next line its verdict.
+// output gives it: an echo line holds the line, the next line its verdict.
+// An output that is not made of such pairs fails the test, naming the file
+// and the line, but for the one line of a case whose input.txt cannot be
+// opened, which has no line to decide.
 std::vector<VerdictCase> verdictsOfTheCases() {
-  const std::string echo = "String read from file: ";
+  const std::string_view echo = "String read from file: ";
   std::vector<VerdictCase> cases;
   for (const auto& folder : std::filesystem::directory_iterator(CASES_DIRECTORY)) {
-    const std::string expected = readFile(folder.path() / "expected_stdout");
+    const std::filesystem::path file = folder.path() / "expected_stdout";
+    const std::string expected = test_support::readFile(file);
+    if (expected.empty()) {
+      ADD_FAILURE() << file.string() << ": missing or empty";
+    }
+    if (expected == "Unable to open input.txt\n") {
+      continue;
+    }
     std::size_t at = 0;
-    while (expected.compare(at, echo.size(), echo) == 0) {
+    for (std::size_t number = 1; at < expected.size(); number += 2) {
       const std::size_t echoEnd = expected.find('\n', at);
-      const std::size_t verdictEnd = expected.find('\n', echoEnd + 1);
-      std::string line = expected.substr(at + echo.size(), echoEnd - at - echo.size());
-      constexpr std::string_view inTheLanguage = "\" is in the language.";
-      const bool accepted = expected.compare(verdictEnd - inTheLanguage.size(),
-                                             inTheLanguage.size(), inTheLanguage) == 0;
-      cases.push_back({std::move(line), accepted});
+      const std::size_t verdictEnd =
+          echoEnd == std::string::npos ? echoEnd : expected.find('\n', echoEnd + 1);
+      if (verdictEnd == std::string::npos || expected.compare(at, echo.size(), echo) != 0) {
+        ADD_FAILURE() << file.string() << ":" << number << ": no echo line with a line after it";
+        break;
+      }
+      const std::string line = expected.substr(at + echo.size(), echoEnd - at - echo.size());
+      const std::string_view pair = std::string_view(expected).substr(at, verdictEnd + 1 - at);
+      const bool accepted = pair == test_support::echoAndVerdict(line, true);
+      if (!accepted && pair != test_support::echoAndVerdict(line, false)) {
+        ADD_FAILURE() << file.string() << ":" << number + 1 << ": not a verdict on the line before";
+        break;
+      }
+      cases.push_back({line, accepted});
       at = verdictEnd + 1;
     }
   }
@@ -221,6 +233,13 @@ TEST(Tokens, RunsEndAtTheFirstByteOutsideTheirRange) {
   }
 }
 
+// The cursor as the program starts, read while this test program starts,
+// before any test can have moved it: a caller that sets only the line
+// decides it from its start.
+const std::size_t cursorBeforeAnyCall = recognizer::cursor;
+
+TEST(Tokens, TheCursorStartsAtTheStartOfTheLine) { EXPECT_EQ(cursorBeforeAnyCall, 0U); }
+
 TEST(Tokens, CharacterAtReadsNulAtTheEnd) {
   setLine("a\xff");
   EXPECT_EQ(recognizer::characterAt(0), 'a');
@@ -264,9 +283,9 @@ TEST_P(GroupStrategies, EveryByteInEveryPlaceAgreesWithTheReference) {
   }
 }
 
-// The reference is the definition the fast recognizer is held to, so first
-// it is held to the call counts of the rules as written.
-TEST(Reference, CountsTheCallsOfTheRulesAsWritten) {
+// The test reference is the definition the recognizer is held to, so first
+// the reference itself is held to the call counts of the rules as written.
+TEST(TestReference, CountsTheCallsOfTheRulesAsWritten) {
   EXPECT_EQ(reference::recognize("a").calls, 89U);
   EXPECT_EQ(reference::recognize("(a)").calls, 2086U);
   EXPECT_EQ(reference::recognize("((a))").calls, 37690U);
@@ -406,7 +425,7 @@ TEST(Phrases, EveryProcedureFromEveryCursorAgreesWithTheReference) {
     for (std::size_t start = 0; start <= line.size(); ++start) {
       for (const Procedure& p : procedures) {
         const reference::Outcome expected = reference::run(p.rule, line, start);
-        for (const recognizer::DeepGroupSettings& strategy : strategies) {
+        for (const recognizer::DeepGroupSettings& strategy : test_support::groupStrategies) {
           recognizer::deepGroupSettings = strategy;
           setLine(line, start);
           const bool matched = p.procedure();

@@ -1,13 +1,16 @@
 # Runs recognize on one case and checks what it did:
 #
 #   cmake -DEXECUTABLE=path/to/recognize -DCASE=tests/cases/grammar -DWORK=scratch
-#         [-DEMULATOR=command;to;run;it;with] [-DWINDOWS=ON] -P tests/run_case.cmake
+#         [-DEMULATOR=command;to;run;it;with] [-DWINDOWS=ON] [-DTIMEOUT=seconds]
+#         -P tests/run_case.cmake
 #
 # A case is a folder with the input.txt to run on (a file, a folder, or none
 # at all), expected_stdout, and expected_status when the status is not 0.
 # recognize runs in a fresh folder under WORK that holds only the case's
 # input.txt, with an empty standard input, so that a pause waiting for a key
-# returns at once. WORK is removed when the case passes and kept when not.
+# returns at once. A run that has not ended after TIMEOUT seconds (50 unless
+# given) is stopped, and fails. WORK is removed when the case passes and kept
+# when not.
 #
 # Standard output must be expected_stdout exactly. On Windows every line ends
 # in CR LF, written so by the C runtime, and the pause of cmd writes its
@@ -21,6 +24,9 @@ foreach(variable IN ITEMS EXECUTABLE CASE WORK)
     message(FATAL_ERROR "run_case.cmake needs -D${variable}=...")
   endif()
 endforeach()
+if(NOT DEFINED TIMEOUT)
+  set(TIMEOUT 50)
+endif()
 
 set(run "${WORK}/run")
 file(REMOVE_RECURSE "${WORK}")
@@ -37,7 +43,7 @@ execute_process(
   OUTPUT_FILE "${WORK}/stdout"
   ERROR_FILE "${WORK}/stderr"
   RESULT_VARIABLE status
-  TIMEOUT 50)
+  TIMEOUT ${TIMEOUT})
 
 # Bytes as hex digits, a space after each byte.
 function(read_bytes file out)

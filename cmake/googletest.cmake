@@ -53,7 +53,7 @@ endif()
 if(missing STREQUAL "")
   set(RECOGNIZE_BUILD_TESTS ON)
 elseif(RECOGNIZE_TESTS STREQUAL "AUTO")
-  message(STATUS "Tests left out: ${missing}; recognize builds without them")
+  message(STATUS "The GoogleTest suites are left out: ${missing}; recognize builds without them")
 else()
   message(FATAL_ERROR "RECOGNIZE_TESTS is ${RECOGNIZE_TESTS} but ${missing}. "
                       "Install it, or configure with -DRECOGNIZE_TESTS=OFF to build recognize alone.")

@@ -1,9 +1,10 @@
 # Finds GoogleTest for the tests, or builds it from RECOGNIZE_GOOGLETEST_SOURCE
 # (a cross build, or one with another standard library, cannot link the
 # host's), and sets RECOGNIZE_BUILD_TESTS.
-# Without it the program still builds; the tests are left out, or with
+# Without it the program still builds; the GoogleTest suites are left out
+# (the example and the cases still run, see tests/CMakeLists.txt), or with
 # RECOGNIZE_TESTS=ON configuring fails, so that a test run never passes
-# having run nothing.
+# having run less than the suite.
 set(RECOGNIZE_BUILD_TESTS OFF)
 if(NOT RECOGNIZE_TESTS)
   return()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <ostream>
 
 #include "recognizer/deep_groups.hpp"
 
@@ -21,3 +22,14 @@ inline constexpr std::array<recognizer::DeepGroupSettings, 6> groupStrategies = 
 }};
 
 }  // namespace test_support
+
+namespace recognizer {
+
+// How a test names its setting: GoogleTest would print its bytes, padding
+// and all, which differ from one run to the next.
+inline void PrintTo(const DeepGroupSettings& settings, std::ostream* out) {
+  *out << "nesting limit " << settings.nestingLimit
+       << (settings.wideRecords ? ", wide records" : "");
+}
+
+}  // namespace recognizer

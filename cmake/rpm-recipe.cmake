@@ -1,10 +1,10 @@
-# Makes the RPM recipe, recognize.spec, of its template, recognize.spec.in:
+# Makes the RPM recipe, OUTPUT, of its template, rpm-recipe.in beside this:
 # its Name, Version, Summary, Vendor and description those that
 # packaging.cmake told CPack (BUILD/CPackConfig.cmake), which the .deb has
 # too, and its %changelog made from CHANGELOG.md, its first entry the
 # version of the build (a development build's too) of its date.
 #
-#   cmake -DBUILD=build/example -DOUTPUT=recognize.spec -P cmake/rpm-recipe.cmake
+#   cmake -DBUILD=build/example -DOUTPUT=build/recipe -P cmake/rpm-recipe.cmake
 #
 # .ci/release puts it into the source archive; .ci/check-release makes it
 # again from the archive and compares.
@@ -48,7 +48,7 @@ restore("${changelog}" changelog)
 # rpm would expand a % in the changelog as a macro.
 string(REPLACE "%" "%%" changelog "${changelog}")
 
-file(READ "${top}/recognize.spec.in" template)
+file(READ "${CMAKE_CURRENT_LIST_DIR}/rpm-recipe.in" template)
 string(CONFIGURE "${template}" recipe @ONLY)
 file(WRITE "${OUTPUT}" "${recipe}")
 message(STATUS "${OUTPUT}: the RPM recipe of ${name} ${version}")

@@ -1,10 +1,12 @@
 #include "driver/lines.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -59,7 +61,7 @@ class LineReader {
   Read next(std::string& line);
 
   // Why next() failed: a read error, or a line that could not be held.
-  [[nodiscard]] const Outcome& failure() const { return failure_; }
+  [[nodiscard]] const LoopResult& failure() const { return failure_; }
 
   // The number of the line next() last read or tried to read, from 1.
   [[nodiscard]] std::uint64_t lineNumber() const { return lineNumber_; }
@@ -78,7 +80,7 @@ class LineReader {
   bool contentEnded_ = false;  // nothing follows what is in the block
   bool lastLineRead_ = false;
   std::uint64_t lineNumber_ = 0;
-  Outcome failure_;
+  LoopResult failure_;
 };
 
 // Makes line the pieces followed by the tail, holding it only once.
@@ -113,7 +115,7 @@ LineReader::Read LineReader::next(std::string& line) {
   } catch (const std::length_error&) {
     // Longer than a string can be: max_size() is 1 GiB on a 32-bit host.
   }
-  failure_ = {Outcome::Kind::lineTooLarge, 0, lineNumber_};
+  failure_ = {LoopResult::Kind::lineTooLarge, 0, lineNumber_};
   return Read::failed;
 }
 
@@ -181,7 +183,7 @@ bool LineReader::readMore() {
   assert(got.size <= blockSize - end_);
   if (got.size == 0) {
     if (got.error != 0) {
-      failure_ = {Outcome::Kind::readFailed, got.error, lineNumber_};
+      failure_ = {LoopResult::Kind::readFailed, got.error, lineNumber_};
       return false;
     }
     contentEnded_ = true;
@@ -199,47 +201,76 @@ bool LineReader::readMore() {
   return true;
 }
 
-// Writes head, line and tail as one output line, and flushes it; false when
-// a write failed, with errno telling why. A line-buffered stream (a terminal)
-// flushes at the line feed inside fwrite, which counts every byte as written
-// even when that flush failed; the fflush after it has nothing left to write.
-// Only the stream's error indicator keeps such a failure.
-bool writeLine(std::FILE* out, std::string_view head, std::string_view line,
-               std::string_view tail) {
-  errno = 0;
-  return std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
-         std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
-         std::fwrite(tail.data(), 1, tail.size(), out) == tail.size() && std::fflush(out) == 0 &&
-         std::ferror(out) == 0;
+// An output line longer than this is written from its parts, not composed:
+// a copy of it would take as much memory again, and copying it costs more
+// than the system's gathering write of it.
+constexpr std::size_t composedMost = std::size_t{4} << 20;
+
+// Writes output lines to out, each composed in one buffer and handed over in
+// one call, so that the system has the whole line at once. The buffer is
+// kept from line to line and grows only for a longer one.
+class LineWriter {
+ public:
+  explicit LineWriter(Output& out) : out_(out) {}
+
+  // Writes head, line and tail as one output line; returns 0, or the error
+  // number of the write that failed.
+  int write(std::string_view head, std::string_view line, std::string_view tail);
+
+ private:
+  Output& out_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+};
+
+int LineWriter::write(std::string_view head, std::string_view line, std::string_view tail) {
+  std::string_view parts[] = {head, line, tail};  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  const std::size_t size = head.size() + line.size() + tail.size();
+  if (line.size() <= composedMost && size > capacity_) {
+    // Without the memory for a larger buffer, the parts are written as they are.
+    const std::size_t grown = std::max({size, 2 * capacity_, std::size_t{256}});
+    buffer_.reset(new (std::nothrow) char[grown]);
+    capacity_ = buffer_ ? grown : 0;
+  }
+  if (size > capacity_) {
+    return writeAll(out_, parts, std::size(parts));
+  }
+  char* const composed = buffer_.get();
+  std::memcpy(composed, head.data(), head.size());
+  std::memcpy(composed + head.size(), line.data(), line.size());
+  std::memcpy(composed + head.size() + line.size(), tail.data(), tail.size());
+  std::string_view whole(composed, size);
+  return writeAll(out_, &whole, 1);
 }
 
-Outcome failedWrite() { return {Outcome::Kind::writeFailed, errno != 0 ? errno : EIO, 0}; }
+LoopResult failedWrite(int error) { return {LoopResult::Kind::writeFailed, error, 0}; }
 
-bool writeEcho(std::FILE* out, std::string_view line) {
-  return writeLine(out, "String read from file: ", line, "\n");
+int writeEcho(LineWriter& out, std::string_view line) {
+  return out.write("String read from file: ", line, "\n");
 }
 
-bool writeVerdict(std::FILE* out, std::string_view line, bool inLanguage) {
+int writeVerdict(LineWriter& out, std::string_view line, bool inLanguage) {
   // Both ends as views of known length: a choice between two pointers would
   // be measured by strlen on every line.
   constexpr std::string_view inTail = "\" is in the language.\n";
   constexpr std::string_view notInTail = "\" is not in the language.\n";
-  return writeLine(out, "The string \"", line, inLanguage ? inTail : notInTail);
+  return out.write("The string \"", line, inLanguage ? inTail : notInTail);
 }
 
 }  // namespace
 
-Outcome echoAndDecideLines(Input& input, std::FILE* out, Decide decide) {
+LoopResult echoAndDecideLines(Input& input, Output& output, Decider decide) {
   // The recognizer decides the line it shares, so that is where each line goes.
   std::string& line = recognizer::inputLine;
   LineReader lines(input);
+  LineWriter out(output);
   for (LineReader::Read read = lines.next(line); read != LineReader::Read::end;
        read = lines.next(line)) {
     if (read == LineReader::Read::failed) {
       return lines.failure();
     }
-    if (!writeEcho(out, line)) {
-      return failedWrite();
+    if (const int error = writeEcho(out, line); error != 0) {
+      return failedWrite(error);
     }
     // Deep groups need a table as large as the line, which may be more than
     // the memory or than a vector's max_size().
@@ -247,12 +278,12 @@ Outcome echoAndDecideLines(Input& input, std::FILE* out, Decide decide) {
     try {
       decided = decide();
     } catch (const std::bad_alloc&) {
-      return {Outcome::Kind::decideFailed, 0, lines.lineNumber()};
+      return {LoopResult::Kind::decideFailed, 0, lines.lineNumber()};
     } catch (const std::length_error&) {
-      return {Outcome::Kind::decideFailed, 0, lines.lineNumber()};
+      return {LoopResult::Kind::decideFailed, 0, lines.lineNumber()};
     }
-    if (!writeVerdict(out, line, decided)) {
-      return failedWrite();
+    if (const int error = writeVerdict(out, line, decided); error != 0) {
+      return failedWrite(error);
     }
   }
   return {};

@@ -200,7 +200,8 @@ TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
     SCOPED_TRACE(c.what);
     ScriptedInput input(c.reads, EIO);
     Output out;
-    const driver::LoopResult result = driver::echoAndDecideLines(input, out, recognizer::inLanguage);
+    const driver::LoopResult result =
+        driver::echoAndDecideLines(input, out, recognizer::inLanguage);
     EXPECT_EQ(result.kind, driver::LoopResult::Kind::readFailed);
     EXPECT_EQ(result.error, EIO);
     EXPECT_EQ(result.line, c.line);
@@ -237,7 +238,8 @@ TEST(LineLoop, AFailedWriteEndsTheRunWhereItFailed) {
     out.error = c.error;
     driver_test::ContentInput input("a=b\na+");
     errno = EDOM;  // left by something before the loop
-    const driver::LoopResult result = driver::echoAndDecideLines(input, out, recognizer::inLanguage);
+    const driver::LoopResult result =
+        driver::echoAndDecideLines(input, out, recognizer::inLanguage);
     EXPECT_EQ(result.kind, driver::LoopResult::Kind::writeFailed);
     EXPECT_EQ(result.error, c.reported);
     EXPECT_EQ(out.kept(), whole.substr(0, out.failAt));
@@ -249,8 +251,7 @@ TEST(LineLoop, AFailedWriteEndsTheRunWhereItFailed) {
 // Output lines, short and long, that make each write path run: composed in
 // one buffer, or written from their parts.
 std::string mixedContent() {
-  return "a=b\n\n" + std::string(block + 3, 'x') + "\n(a)+\n" + std::string(5 * block, '1') +
-         "\nq";
+  return "a=b\n\n" + std::string(block + 3, 'x') + "\n(a)+\n" + std::string(5 * block, '1') + "\nq";
 }
 
 std::string mixedOutput() {
@@ -313,7 +314,8 @@ TEST(LineLoop, AWriteFailureInsideALongLineEndsTheRun) {
     out.most = most;
     out.failAt = failAt;
     out.error = ENOSPC;
-    const driver::LoopResult result = driver::echoAndDecideLines(input, out, recognizer::inLanguage);
+    const driver::LoopResult result =
+        driver::echoAndDecideLines(input, out, recognizer::inLanguage);
     EXPECT_EQ(result.kind, driver::LoopResult::Kind::writeFailed);
     EXPECT_EQ(result.error, ENOSPC);
     EXPECT_TRUE(out.kept() == expected.substr(0, failAt));

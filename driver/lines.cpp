@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "recognizer/recognizer.hpp"
@@ -206,56 +207,70 @@ bool LineReader::readMore() {
 // than the system's gathering write of it.
 constexpr std::size_t composedMost = std::size_t{4} << 20;
 
-// Writes output lines to out, each composed in one buffer and handed over in
-// one call, so that the system has the whole line at once. The buffer is
-// kept from line to line and grows only for a longer one.
+// Writes output lines that begin with one head to out, each composed in one
+// buffer and handed over in one call, so that the system has the whole line
+// at once. The buffer is kept from line to line, the head at its front, and
+// grows only for a longer line.
 class LineWriter {
  public:
-  explicit LineWriter(Output& out) : out_(out) {}
+  LineWriter(Output& out, std::string_view head) : out_(out), head_(head) {}
 
-  // Writes head, line and tail as one output line; returns 0, or the error
-  // number of the write that failed.
-  int write(std::string_view head, std::string_view line, std::string_view tail);
+  // Writes the head, line and tail as one output line; returns 0, or the
+  // error number of the write that failed. Small enough to be inlined where
+  // it is called: each return after the system call costs, as the processor
+  // may have lost track of where it returns to.
+  int write(std::string_view line, std::string_view tail) {
+    const std::size_t size = head_.size() + line.size() + tail.size();
+    if (size > capacity_ && !grow(line.size(), size)) {
+      return writeParts(line, tail);
+    }
+    std::memcpy(buffer_.get() + head_.size(), line.data(), line.size());
+    std::memcpy(buffer_.get() + head_.size() + line.size(), tail.data(), tail.size());
+    std::string_view whole(buffer_.get(), size);
+    const WriteResult wrote = out_.write(&whole, 1);
+    return wrote.size == size ? 0 : writeAfter(wrote, out_, &whole, 1);
+  }
 
  private:
+  bool grow(std::size_t lineSize, std::size_t size);
+  int writeParts(std::string_view line, std::string_view tail);
+
   Output& out_;
+  std::string_view head_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
 };
 
-int LineWriter::write(std::string_view head, std::string_view line, std::string_view tail) {
-  std::string_view parts[] = {head, line, tail};  // NOLINT(cppcoreguidelines-avoid-c-arrays)
-  const std::size_t size = head.size() + line.size() + tail.size();
-  if (line.size() <= composedMost && size > capacity_) {
-    // Without the memory for a larger buffer, the parts are written as they are.
-    const std::size_t grown = std::max({size, 2 * capacity_, std::size_t{256}});
-    buffer_.reset(new (std::nothrow) char[grown]);
-    capacity_ = buffer_ ? grown : 0;
+// Makes the buffer hold at least size bytes, the head first, for a line of
+// lineSize bytes; false, with the buffer as it was, when the line is too
+// long to compose or the memory for it cannot be had.
+bool LineWriter::grow(std::size_t lineSize, std::size_t size) {
+  if (lineSize > composedMost) {
+    return false;
   }
-  if (size > capacity_) {
-    return writeAll(out_, parts, std::size(parts));
+  const std::size_t grown = std::max({size, 2 * capacity_, std::size_t{256}});
+  std::unique_ptr<char[]> larger(new (std::nothrow) char[grown]);
+  if (!larger) {
+    return false;
   }
-  char* const composed = buffer_.get();
-  std::memcpy(composed, head.data(), head.size());
-  std::memcpy(composed + head.size(), line.data(), line.size());
-  std::memcpy(composed + head.size() + line.size(), tail.data(), tail.size());
-  std::string_view whole(composed, size);
-  return writeAll(out_, &whole, 1);
+  std::memcpy(larger.get(), head_.data(), head_.size());
+  buffer_ = std::move(larger);
+  capacity_ = grown;
+  return true;
+}
+
+// Writes the head, line and tail from where they are, without a copy.
+int LineWriter::writeParts(std::string_view line, std::string_view tail) {
+  std::string_view parts[] = {head_, line, tail};  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  return writeAll(out_, parts, std::size(parts));
 }
 
 LoopResult failedWrite(int error) { return {LoopResult::Kind::writeFailed, error, 0}; }
 
-int writeEcho(LineWriter& out, std::string_view line) {
-  return out.write("String read from file: ", line, "\n");
-}
-
-int writeVerdict(LineWriter& out, std::string_view line, bool inLanguage) {
-  // Both ends as views of known length: a choice between two pointers would
-  // be measured by strlen on every line.
-  constexpr std::string_view inTail = "\" is in the language.\n";
-  constexpr std::string_view notInTail = "\" is not in the language.\n";
-  return out.write("The string \"", line, inLanguage ? inTail : notInTail);
-}
+// Both verdict ends as views of known length: a choice between two pointers
+// would be measured by strlen on every line.
+constexpr std::string_view inTail = "\" is in the language.\n";
+constexpr std::string_view notInTail = "\" is not in the language.\n";
 
 }  // namespace
 
@@ -263,13 +278,14 @@ LoopResult echoAndDecideLines(Input& input, Output& output, Decider decide) {
   // The recognizer decides the line it shares, so that is where each line goes.
   std::string& line = recognizer::inputLine;
   LineReader lines(input);
-  LineWriter out(output);
+  LineWriter echoes(output, "String read from file: ");
+  LineWriter verdicts(output, "The string \"");
   for (LineReader::Read read = lines.next(line); read != LineReader::Read::end;
        read = lines.next(line)) {
     if (read == LineReader::Read::failed) {
       return lines.failure();
     }
-    if (const int error = writeEcho(out, line); error != 0) {
+    if (const int error = echoes.write(line, "\n"); error != 0) {
       return failedWrite(error);
     }
     // Deep groups need a table as large as the line, which may be more than
@@ -282,7 +298,7 @@ LoopResult echoAndDecideLines(Input& input, Output& output, Decider decide) {
     } catch (const std::length_error&) {
       return {LoopResult::Kind::decideFailed, 0, lines.lineNumber()};
     }
-    if (const int error = writeVerdict(out, line, decided); error != 0) {
+    if (const int error = verdicts.write(line, decided ? inTail : notInTail); error != 0) {
       return failedWrite(error);
     }
   }

@@ -91,7 +91,7 @@ ssize_t writeOnce(const std::string_view* parts, std::size_t count) {
 WriteResult OutputFile::write(const std::string_view* parts, std::size_t count) {
   assert(count > 0);
   for (;;) {
-    errno = 0;
+    // A failed write always sets errno: nothing to clear before it.
     const ssize_t wrote = writeOnce(parts, count);
     if (wrote >= 0) {
       return {static_cast<std::size_t>(wrote), 0};

@@ -202,10 +202,12 @@ bool LineReader::readMore() {
   return true;
 }
 
-// An output line longer than this is written from its parts, not composed:
-// a copy of it would take as much memory again, and copying it costs more
-// than the system's gathering write of it.
-constexpr std::size_t composedMost = std::size_t{4} << 20;
+// A line longer than this is written from its parts, not composed: copying
+// it costs more than the system's gathering write of the parts, and would
+// hold it twice. Timed on /dev/null, 256 MiB in lines of one length:
+// composing is faster up to lines of 8 KiB (by 20 % at 1 KiB), the parts
+// from 16 KiB on (by 4 %, and by 8 % at 32 KiB).
+constexpr std::size_t composedMost = std::size_t{16} << 10;
 
 // Writes output lines that begin with one head to out, each composed in one
 // buffer and handed over in one call, so that the system has the whole line

@@ -249,25 +249,32 @@ TEST(LineLoop, AFailedWriteEndsTheRunWhereItFailed) {
 }
 
 // Output lines, short and long, that make each write path run: composed in
-// one buffer, or written from their parts.
+// one buffer, which grows for the longer ones, or written from their parts.
 std::string mixedContent() {
-  return "a=b\n\n" + std::string(block + 3, 'x') + "\n(a)+\n" + std::string(5 * block, '1') + "\nq";
+  return "a=b\n\n" + std::string(10000, 'm') + "\n" + std::string(block + 3, 'x') + "\n(a)+\n" +
+         std::string(5 * block, '1') + "\nq";
 }
 
 std::string mixedOutput() {
   return echoAndVerdict("a=b", true) + echoAndVerdict("", true) +
+         echoAndVerdict(std::string(10000, 'm'), true) +
          echoAndVerdict(std::string(block + 3, 'x'), true) + echoAndVerdict("(a)+", false) +
          echoAndVerdict(std::string(5 * block, '1'), true) + echoAndVerdict("q", true);
 }
 
-TEST(LineLoop, EachShortOutputLineIsOneWrite) {
-  driver_test::ContentInput input("a=b\nc+\n\n(x)");
+TEST(LineLoop, EachOutputLineIsOneWrite) {
+  // Short lines, composed; a line past the composed size, from its parts.
+  const std::string composed(10000, 'm');
+  const std::string fromParts(20000, 'p');
+  const std::string content = "a=b\nc+\n\n" + composed + "\n" + fromParts + "\n(x)";
+  driver_test::ContentInput input(content);
   test_support::KeptOutput out;
   EXPECT_EQ(driver::echoAndDecideLines(input, out, recognizer::inLanguage).kind,
             driver::LoopResult::Kind::complete);
   EXPECT_EQ(out.kept(), echoAndVerdict("a=b", true) + echoAndVerdict("c+", false) +
-                            echoAndVerdict("", true) + echoAndVerdict("(x)", true));
-  EXPECT_EQ(out.calls(), 8U);
+                            echoAndVerdict("", true) + echoAndVerdict(composed, true) +
+                            echoAndVerdict(fromParts, true) + echoAndVerdict("(x)", true));
+  EXPECT_EQ(out.calls(), 12U);
 }
 
 struct UnevenWrites {

@@ -72,6 +72,51 @@ void writeLine(const char* line, std::size_t size) {
   writeAll(composed);
 }
 
+// The bytes read and not yet written as lines. begin: the line being read;
+// scanned: no line feed from begin to there; end: one past the bytes read.
+struct Content {
+  std::size_t capacity = block;
+  std::unique_ptr<char[]> data{new char[capacity]};  // NOLINT(modernize-make-unique)
+  std::size_t begin = 0;
+  std::size_t scanned = 0;
+  std::size_t end = 0;
+  bool ended = false;
+
+  // Makes room after end: the line being read moves to the front, or, when
+  // it fills the buffer, the buffer grows.
+  void makeRoom() {
+    if (begin > 0) {
+      std::memmove(data.get(), data.get() + begin, end - begin);
+    } else {
+      capacity *= 2;
+      auto larger = std::unique_ptr<char[]>(new char[capacity]);  // NOLINT(modernize-make-unique)
+      std::memcpy(larger.get(), data.get(), end);
+      data = std::move(larger);
+    }
+    end -= begin;
+    scanned -= begin;
+    begin = 0;
+  }
+
+  // Reads once after end, up to a block; false on a read error.
+  bool readMore(int input) {
+    ssize_t got = 0;
+    do {
+      got = ::read(input, data.get() + end, std::min(block, capacity - end));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      return false;
+    }
+    const void* stop = std::memchr(data.get() + end, '\x1A', static_cast<std::size_t>(got));
+    if (got == 0 || stop != nullptr) {
+      ended = true;
+    }
+    end = stop != nullptr ? static_cast<std::size_t>(static_cast<const char*>(stop) - data.get())
+                          : end + static_cast<std::size_t>(got);
+    return true;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,59 +130,30 @@ int main(int argc, char** argv) {
     writeAll("Unable to open input.txt\n");
     return 1;
   }
-  // begin: the line being read; scanned: no line feed from begin to there;
-  // end: one past the bytes read. A line longer than the buffer grows it.
-  std::size_t capacity = block;
-  auto data = std::unique_ptr<char[]>(new char[capacity]);  // NOLINT(modernize-make-unique)
-  std::size_t begin = 0;
-  std::size_t scanned = 0;
-  std::size_t end = 0;
-  bool ended = false;
+  Content content;
   for (;;) {
-    const auto* const lineFeed =
-        static_cast<const char*>(std::memchr(data.get() + scanned, '\n', end - scanned));
+    char* const data = content.data.get();
+    const auto* const lineFeed = static_cast<const char*>(
+        std::memchr(data + content.scanned, '\n', content.end - content.scanned));
     if (lineFeed != nullptr) {
-      std::size_t size = static_cast<std::size_t>(lineFeed - data.get()) - begin;
-      if (size > 0 && data[begin + size - 1] == '\r') {
+      std::size_t size = static_cast<std::size_t>(lineFeed - data) - content.begin;
+      if (size > 0 && data[content.begin + size - 1] == '\r') {
         --size;
       }
-      writeLine(data.get() + begin, size);
-      begin = scanned = static_cast<std::size_t>(lineFeed - data.get()) + 1;
+      writeLine(data + content.begin, size);
+      content.begin = content.scanned = static_cast<std::size_t>(lineFeed - data) + 1;
       continue;
     }
-    if (ended) {
-      writeLine(data.get() + begin, end - begin);
+    if (content.ended) {
+      writeLine(data + content.begin, content.end - content.begin);
       return 0;
     }
-    scanned = end;
-    if (end == capacity) {
-      if (begin > 0) {
-        std::memmove(data.get(), data.get() + begin, end - begin);
-      } else {
-        capacity *= 2;
-        auto larger = std::unique_ptr<char[]>(new char[capacity]);  // NOLINT(modernize-make-unique)
-        std::memcpy(larger.get(), data.get(), end);
-        data = std::move(larger);
-      }
-      end -= begin;
-      scanned -= begin;
-      begin = 0;
+    content.scanned = content.end;
+    if (content.end == content.capacity) {
+      content.makeRoom();
     }
-    const ssize_t got = ::read(input, data.get() + end, std::min(block, capacity - end));
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
+    if (!content.readMore(input)) {
       return 3;
-    }
-    if (got == 0) {
-      ended = true;
-    } else if (const void* stop =
-                   std::memchr(data.get() + end, '\x1A', static_cast<std::size_t>(got))) {
-      end = static_cast<std::size_t>(static_cast<const char*>(stop) - data.get());
-      ended = true;
-    } else {
-      end += static_cast<std::size_t>(got);
     }
   }
 }

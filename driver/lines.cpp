@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -276,12 +275,12 @@ constexpr std::string_view notInTail = "\" is not in the language.\n";
 
 }  // namespace
 
-LoopResult echoAndDecideLines(Input& input, Output& output, Decider decide) {
+LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide) {
   // The recognizer decides the line it shares, so that is where each line goes.
   std::string& line = recognizer::inputLine;
   LineReader lines(input);
-  LineWriter echoes(output, "String read from file: ");
-  LineWriter verdicts(output, "The string \"");
+  LineWriter echoes(out, "String read from file: ");
+  LineWriter verdicts(out, "The string \"");
   for (LineReader::Read read = lines.next(line); read != LineReader::Read::end;
        read = lines.next(line)) {
     if (read == LineReader::Read::failed) {

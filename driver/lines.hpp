@@ -33,9 +33,10 @@ struct LoopResult {
 // Reads input to its end or to its first byte 0x1A, whichever comes first,
 // and writes the echo of every line and the verdict decide gives for it to
 // out, each output line whole before the next is made; each line is written
-// as soon as its line feed has been read. Stops at the first failure: the lines before it
-// stand, the line it happened on gets no verdict (nor an echo, unless its
-// bytes were held), and nothing is read or written after it.
+// as soon as its line feed has been read. Stops at the first failure: the
+// lines before it stand, the line it happened on gets no verdict (nor an
+// echo, unless its bytes were held), and nothing is read or written after
+// it.
 LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide);
 
 }  // namespace driver

@@ -1,5 +1,6 @@
 #include "driver/output.hpp"
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@ int writeAll(Output& out, std::string_view* parts, std::size_t count) {
 }
 
 int writeAfter(WriteResult wrote, Output& out, std::string_view* parts, std::size_t count) {
+  // What was written is counted off the parts, which must be there to count.
+  assert(count > 0 && !parts->empty());
   for (;;) {
     if (wrote.size == 0) {
       if (wrote.error != EINTR) {

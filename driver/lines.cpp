@@ -1,15 +1,17 @@
 #include "driver/lines.hpp"
 
+#include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "recognizer/recognizer.hpp"
@@ -59,7 +61,7 @@ class LineReader {
   Read next(std::string& line);
 
   // Why next() failed: a read error, or a line that could not be held.
-  [[nodiscard]] const Outcome& failure() const { return failure_; }
+  [[nodiscard]] const LoopResult& failure() const { return failure_; }
 
   // The number of the line next() last read or tried to read, from 1.
   [[nodiscard]] std::uint64_t lineNumber() const { return lineNumber_; }
@@ -78,7 +80,7 @@ class LineReader {
   bool contentEnded_ = false;  // nothing follows what is in the block
   bool lastLineRead_ = false;
   std::uint64_t lineNumber_ = 0;
-  Outcome failure_;
+  LoopResult failure_;
 };
 
 // Makes line the pieces followed by the tail, holding it only once.
@@ -113,7 +115,7 @@ LineReader::Read LineReader::next(std::string& line) {
   } catch (const std::length_error&) {
     // Longer than a string can be: max_size() is 1 GiB on a 32-bit host.
   }
-  failure_ = {Outcome::Kind::lineTooLarge, 0, lineNumber_};
+  failure_ = {LoopResult::Kind::lineTooLarge, 0, lineNumber_};
   return Read::failed;
 }
 
@@ -181,7 +183,7 @@ bool LineReader::readMore() {
   assert(got.size <= blockSize - end_);
   if (got.size == 0) {
     if (got.error != 0) {
-      failure_ = {Outcome::Kind::readFailed, got.error, lineNumber_};
+      failure_ = {LoopResult::Kind::readFailed, got.error, lineNumber_};
       return false;
     }
     contentEnded_ = true;
@@ -199,47 +201,93 @@ bool LineReader::readMore() {
   return true;
 }
 
-// Writes head, line and tail as one output line, and flushes it; false when
-// a write failed, with errno telling why. A line-buffered stream (a terminal)
-// flushes at the line feed inside fwrite, which counts every byte as written
-// even when that flush failed; the fflush after it has nothing left to write.
-// Only the stream's error indicator keeps such a failure.
-bool writeLine(std::FILE* out, std::string_view head, std::string_view line,
-               std::string_view tail) {
-  errno = 0;
-  return std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
-         std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
-         std::fwrite(tail.data(), 1, tail.size(), out) == tail.size() && std::fflush(out) == 0 &&
-         std::ferror(out) == 0;
+// A line longer than this is written from its parts, not composed: copying
+// it costs more than the system's gathering write of the parts, and would
+// hold it twice. Timed on /dev/null, 256 MiB in lines of one length:
+// composing is faster up to lines of 8 KiB (by 20 % at 1 KiB), the parts
+// from 16 KiB on (by 4 %, and by 8 % at 32 KiB).
+constexpr std::size_t composedMost = std::size_t{16} << 10;
+
+// Writes output lines that begin with one head to out, each composed in one
+// buffer and handed over in one call, so that the system has the whole line
+// at once. The buffer is kept from line to line, the head at its front, and
+// grows only for a longer line.
+class LineWriter {
+ public:
+  LineWriter(Output& out, std::string_view head) : out_(out), head_(head) {}
+
+  // Writes the head, line and tail as one output line; returns 0, or the
+  // error number of the write that failed. Small enough to be inlined where
+  // it is called: each return after the system call costs, as the processor
+  // may have lost track of where it returns to.
+  int write(std::string_view line, std::string_view tail) {
+    const std::size_t size = head_.size() + line.size() + tail.size();
+    if (size > capacity_ && !grow(line.size(), size)) {
+      return writeParts(line, tail);
+    }
+    std::memcpy(buffer_.get() + head_.size(), line.data(), line.size());
+    std::memcpy(buffer_.get() + head_.size() + line.size(), tail.data(), tail.size());
+    std::string_view whole(buffer_.get(), size);
+    const WriteResult wrote = out_.write(&whole, 1);
+    return wrote.size == size ? 0 : writeAfter(wrote, out_, &whole, 1);
+  }
+
+ private:
+  bool grow(std::size_t lineSize, std::size_t size);
+  int writeParts(std::string_view line, std::string_view tail);
+
+  Output& out_;
+  std::string_view head_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+};
+
+// Makes the buffer hold at least size bytes, the head first, for a line of
+// lineSize bytes; false, with the buffer as it was, when the line is too
+// long to compose or the memory for it cannot be had.
+bool LineWriter::grow(std::size_t lineSize, std::size_t size) {
+  if (lineSize > composedMost) {
+    return false;
+  }
+  const std::size_t grown = std::max({size, 2 * capacity_, std::size_t{256}});
+  std::unique_ptr<char[]> larger(new (std::nothrow) char[grown]);
+  if (!larger) {
+    return false;
+  }
+  std::memcpy(larger.get(), head_.data(), head_.size());
+  buffer_ = std::move(larger);
+  capacity_ = grown;
+  return true;
 }
 
-Outcome failedWrite() { return {Outcome::Kind::writeFailed, errno != 0 ? errno : EIO, 0}; }
-
-bool writeEcho(std::FILE* out, std::string_view line) {
-  return writeLine(out, "String read from file: ", line, "\n");
+// Writes the head, line and tail from where they are, without a copy.
+int LineWriter::writeParts(std::string_view line, std::string_view tail) {
+  std::string_view parts[] = {head_, line, tail};  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  return writeAll(out_, parts, std::size(parts));
 }
 
-bool writeVerdict(std::FILE* out, std::string_view line, bool inLanguage) {
-  // Both ends as views of known length: a choice between two pointers would
-  // be measured by strlen on every line.
-  constexpr std::string_view inTail = "\" is in the language.\n";
-  constexpr std::string_view notInTail = "\" is not in the language.\n";
-  return writeLine(out, "The string \"", line, inLanguage ? inTail : notInTail);
-}
+LoopResult failedWrite(int error) { return {LoopResult::Kind::writeFailed, error, 0}; }
+
+// Both verdict ends as views of known length: a choice between two pointers
+// would be measured by strlen on every line.
+constexpr std::string_view inTail = "\" is in the language.\n";
+constexpr std::string_view notInTail = "\" is not in the language.\n";
 
 }  // namespace
 
-Outcome echoAndDecideLines(Input& input, std::FILE* out, Decide decide) {
+LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide) {
   // The recognizer decides the line it shares, so that is where each line goes.
   std::string& line = recognizer::inputLine;
   LineReader lines(input);
+  LineWriter echoes(out, "String read from file: ");
+  LineWriter verdicts(out, "The string \"");
   for (LineReader::Read read = lines.next(line); read != LineReader::Read::end;
        read = lines.next(line)) {
     if (read == LineReader::Read::failed) {
       return lines.failure();
     }
-    if (!writeEcho(out, line)) {
-      return failedWrite();
+    if (const int error = echoes.write(line, "\n"); error != 0) {
+      return failedWrite(error);
     }
     // Deep groups need a table as large as the line, which may be more than
     // the memory or than a vector's max_size().
@@ -247,12 +295,12 @@ Outcome echoAndDecideLines(Input& input, std::FILE* out, Decide decide) {
     try {
       decided = decide();
     } catch (const std::bad_alloc&) {
-      return {Outcome::Kind::decideFailed, 0, lines.lineNumber()};
+      return {LoopResult::Kind::decideFailed, 0, lines.lineNumber()};
     } catch (const std::length_error&) {
-      return {Outcome::Kind::decideFailed, 0, lines.lineNumber()};
+      return {LoopResult::Kind::decideFailed, 0, lines.lineNumber()};
     }
-    if (!writeVerdict(out, line, decided)) {
-      return failedWrite();
+    if (const int error = verdicts.write(line, decided ? inTail : notInTail); error != 0) {
+      return failedWrite(error);
     }
   }
   return {};

@@ -4,17 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "driver/input.hpp"
+#include "driver/output.hpp"
 
 namespace driver {
 
-// Decides the line in recognizer::inputLine: true when it is in the language.
-using Decide = bool (*)();
+// The function that decides the line in recognizer::inputLine: true when it
+// is in the language.
+using Decider = bool (*)();
 
 // How a run of the line loop ended.
-struct Outcome {
+struct LoopResult {
   enum class Kind {
     complete,      // every line of the content was written with its verdict
     writeFailed,   // out could not be written
@@ -31,10 +32,11 @@ struct Outcome {
 
 // Reads input to its end or to its first byte 0x1A, whichever comes first,
 // and writes the echo of every line and the verdict decide gives for it to
-// out, flushing after each output line; each line is written as soon as its
-// line feed has been read. Stops at the first failure: the lines before it
-// stand, the line it happened on gets no verdict (nor an echo, unless its
-// bytes were held), and nothing is read or written after it.
-Outcome echoAndDecideLines(Input& input, std::FILE* out, Decide decide);
+// out, each output line whole before the next is made; each line is written
+// as soon as its line feed has been read. Stops at the first failure: the
+// lines before it stand, the line it happened on gets no verdict (nor an
+// echo, unless its bytes were held), and nothing is read or written after
+// it.
+LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide);
 
 }  // namespace driver

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "driver/input_file.hpp"
+#include "driver/output_file.hpp"
 
 namespace driver {
 
@@ -27,23 +29,23 @@ int reportWriteFailure(const char* programName, int error) {
 
 // The exit status for how the line loop ended, after one line on standard
 // error for a failure.
-int report(const char* programName, const Outcome& outcome) {
-  switch (outcome.kind) {
-    case Outcome::Kind::complete:
+int report(const char* programName, const LoopResult& result) {
+  switch (result.kind) {
+    case LoopResult::Kind::complete:
       return 0;
-    case Outcome::Kind::writeFailed:
-      return reportWriteFailure(programName, outcome.error);
-    case Outcome::Kind::readFailed:
+    case LoopResult::Kind::writeFailed:
+      return reportWriteFailure(programName, result.error);
+    case LoopResult::Kind::readFailed:
       std::fprintf(stderr, "%s: cannot read input.txt: %s\n", programName,
-                   std::strerror(outcome.error));
+                   std::strerror(result.error));
       return 3;
-    case Outcome::Kind::lineTooLarge:
+    case LoopResult::Kind::lineTooLarge:
       std::fprintf(stderr, "%s: cannot hold line %" PRIu64 " of input.txt: not enough memory\n",
-                   programName, outcome.line);
+                   programName, result.line);
       return 3;
-    case Outcome::Kind::decideFailed:
+    case LoopResult::Kind::decideFailed:
       std::fprintf(stderr, "%s: cannot decide line %" PRIu64 " of input.txt: not enough memory\n",
-                   programName, outcome.line);
+                   programName, result.line);
       return 3;
   }
   return 3;
@@ -51,32 +53,29 @@ int report(const char* programName, const Outcome& outcome) {
 
 }  // namespace
 
-int closeOutput(std::FILE* out, const char* programName, int status) {
-  errno = 0;
-  const bool failedBefore = std::ferror(out) != 0;
-  if ((std::fclose(out) != 0 || failedBefore) && status != 2) {
-    return reportWriteFailure(programName, errno);
+int closeOutput(Output& out, const char* programName, int status) {
+  const int error = out.close();
+  if (error != 0 && status != 2) {
+    return reportWriteFailure(programName, error);
   }
   return status;
 }
 
-int runOnInputFile(const char* programName, Decide decide) {
+int runOnInputFile(const char* programName, Decider decide) {
+  OutputFile out;
   InputFile inFile("input.txt");
   if (!inFile.isOpen()) {
-    errno = 0;
-    // As for every line: a terminal's failure may be kept by the error
-    // indicator alone.
-    const bool written = std::fputs("Unable to open input.txt\n", stdout) >= 0 &&
-                         std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
-    const int status = written ? 1 : reportWriteFailure(programName, errno);
+    std::string_view message = "Unable to open input.txt\n";
+    const int error = writeAll(out, &message, 1);
+    const int status = error == 0 ? 1 : reportWriteFailure(programName, error);
     pause();
-    return closeOutput(stdout, programName, status);
+    return closeOutput(out, programName, status);
   }
-  const Outcome outcome = echoAndDecideLines(inFile, stdout, decide);
+  const LoopResult result = echoAndDecideLines(inFile, out, decide);
   inFile.close();
-  const int status = report(programName, outcome);
+  const int status = report(programName, result);
   pause();
-  return closeOutput(stdout, programName, status);
+  return closeOutput(out, programName, status);
 }
 
 }  // namespace driver

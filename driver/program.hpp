@@ -1,9 +1,8 @@
 // The run of a program that works through input.txt line by line.
 #pragma once
 
-#include <cstdio>
-
 #include "driver/lines.hpp"
+#include "driver/output.hpp"
 
 namespace driver {
 
@@ -19,15 +18,15 @@ namespace driver {
 //   3  input.txt cannot be read to its end, or a line of it cannot be held
 //      or decided: one line on standard error, after programName, names the
 //      cause.
-// A close of standard output that fails, or a failed write that only the
-// close finds, turns 0, 1 or 3 into 2, with one more line on standard error.
-int runOnInputFile(const char* programName, Decide decide);
+// A close of standard output that fails (a file system may report a failed
+// write only then) turns 0, 1 or 3 into 2, with one more line on standard
+// error.
+int runOnInputFile(const char* programName, Decider decide);
 
 // Closes out, the standard output of a run that would end with status, and
-// returns the exit status: 2, after one line on standard error, when a write
-// to out failed or it cannot be closed (a file system may report a failed
-// write only then) and status does not already say that a write failed. The
-// pause comes before it, while the output is still open.
-int closeOutput(std::FILE* out, const char* programName, int status);
+// returns the exit status: 2, after one line on standard error, when the
+// close fails and status does not already say that a write failed. The pause
+// comes before it, while the output is still open.
+int closeOutput(Output& out, const char* programName, int status);
 
 }  // namespace driver

@@ -2,6 +2,7 @@
 // verdict for every line of the content, and nothing else, whether the
 // content comes whole or a few bytes a read, as from a pipe.
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "recognizer/recognizer.hpp"
 #include "tests/content_input.hpp"
 #include "tests/expected_output.hpp"
+#include "tests/kept_output.hpp"
 
 namespace {
 
@@ -23,24 +25,18 @@ namespace {
 
 std::string run(const std::string& content, std::size_t chunk) {
   driver_test::ContentInput in(content, chunk);
+  test_support::KeptOutput out;
   // Room for an echo and a verdict of every line and no more, so that a loop
   // that writes too much fails here, and one that writes without end does
   // not take all the memory first.
   const auto lines = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
-  std::string written(lines * 62 + content.size() * 2 + 1, '\0');
-  std::FILE* out = fmemopen(written.data(), written.size(), "w");
-  if (out == nullptr) {
-    std::perror("fmemopen");
-    std::abort();
+  out.failAt = lines * 62 + content.size() * 2 + 1;
+  out.error = ENOSPC;
+  const driver::LoopResult result = driver::echoAndDecideLines(in, out, recognizer::inLanguage);
+  if (result.kind != driver::LoopResult::Kind::complete) {
+    fail("the line loop did not complete", result.line);
   }
-  const driver::Outcome outcome = driver::echoAndDecideLines(in, out, recognizer::inLanguage);
-  const long size = std::ftell(out);
-  std::fclose(out);
-  if (outcome.kind != driver::Outcome::Kind::complete) {
-    fail("the line loop did not complete", outcome.line);
-  }
-  written.resize(static_cast<std::size_t>(size));
-  return written;
+  return out.kept();
 }
 
 // The verdict decided afresh for this line alone, so that nothing the loop

@@ -3,9 +3,6 @@
 // give a few bytes at a time, reads and writes that fail; the close of the
 // output, and of the input file.
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 #include <array>
 #include <cerrno>
@@ -29,6 +26,7 @@
 #include "recognizer/recognizer.hpp"
 #include "tests/content_input.hpp"
 #include "tests/expected_output.hpp"
+#include "tests/kept_output.hpp"
 
 namespace {
 
@@ -36,23 +34,8 @@ using test_support::echoAndVerdict;
 
 constexpr std::size_t block = std::size_t{1} << 20;  // the loop's read size
 
-// The outputs here take some MiB. A loop that wrote without end would fill
-// the disk before the test's deadline, so where the host can limit the size
-// of a program's files it ends at 64 MiB.
-void limitOutputSize() {
-#ifndef _WIN32
-  constexpr rlim_t most = rlim_t{64} << 20;
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur > most) {
-    limit.rlim_cur = most;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-#endif
-}
-
-// A new file's path in the temp folder: Windows' tmpfile makes its file in
-// the root of the drive, which a user may not write to. The name is random,
-// as test programs run side by side.
+// A new file's path in the temp folder, for the input files. The name is
+// random, as test programs run side by side.
 std::filesystem::path temporaryPath() {
   static int made = 0;
   return std::filesystem::temp_directory_path() /
@@ -60,45 +43,22 @@ std::filesystem::path temporaryPath() {
           std::to_string(++made));
 }
 
-// A temporary file as the loop's output, read back whole.
-class Output {
+// The outputs here take some MiB. A loop that wrote without end would take
+// all the memory before the test's deadline, so the output fails at 64 MiB.
+class Output : public test_support::KeptOutput {
  public:
-  Output() : path_(temporaryPath()), file_(std::fopen(path_.string().c_str(), "w+b")) {
-    limitOutputSize();
-    EXPECT_NE(file_, nullptr);
+  Output() {
+    failAt = std::size_t{64} << 20;
+    error = EFBIG;
   }
-  ~Output() {
-    std::fclose(file_);
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
-  Output(Output&&) = delete;
-  Output& operator=(Output&&) = delete;
-
-  [[nodiscard]] std::FILE* file() const { return file_; }
-
-  [[nodiscard]] std::string written() const {
-    std::fflush(file_);
-    const long end = std::ftell(file_);
-    std::string text(static_cast<std::size_t>(end), '\0');
-    std::rewind(file_);
-    EXPECT_EQ(std::fread(text.data(), 1, text.size(), file_), text.size());
-    std::fseek(file_, end, SEEK_SET);
-    return text;
-  }
-
- private:
-  std::filesystem::path path_;
-  std::FILE* file_;
 };
 
-std::string run(driver::Input& input, driver::Outcome::Kind kind = driver::Outcome::Kind::complete,
-                driver::Decide decide = recognizer::inLanguage) {
-  const Output out;
-  EXPECT_EQ(driver::echoAndDecideLines(input, out.file(), decide).kind, kind);
-  return out.written();
+std::string run(driver::Input& input,
+                driver::LoopResult::Kind kind = driver::LoopResult::Kind::complete,
+                driver::Decider decide = recognizer::inLanguage) {
+  Output out;
+  EXPECT_EQ(driver::echoAndDecideLines(input, out, decide).kind, kind);
+  return out.kept();
 }
 
 std::string run(const std::string& content, std::size_t chunk = block) {
@@ -177,7 +137,7 @@ class ScriptedInput : public driver::Input {
 
   driver::ReadResult read(char* into, std::size_t most) override {
     if (out_ != nullptr && next_ > 0) {
-      writtenBeforeRead_.push_back(out_->written());
+      writtenBeforeRead_.push_back(out_->kept());
     }
     if (next_ == reads_.size()) {
       return {0, error_};
@@ -203,14 +163,14 @@ class ScriptedInput : public driver::Input {
 };
 
 TEST(LineLoop, EveryLineIsWrittenBeforeTheNextRead) {
-  const Output out;
+  Output out;
   ScriptedInput input({"a=b\n", "a+", "\n", "c"}, 0, &out);
-  EXPECT_EQ(driver::echoAndDecideLines(input, out.file(), recognizer::inLanguage).kind,
-            driver::Outcome::Kind::complete);
+  EXPECT_EQ(driver::echoAndDecideLines(input, out, recognizer::inLanguage).kind,
+            driver::LoopResult::Kind::complete);
   const std::string first = echoAndVerdict("a=b", true);
   const std::string second = first + echoAndVerdict("a+", false);
   EXPECT_EQ(input.writtenBeforeRead(), (std::vector<std::string>{first, first, second, second}));
-  EXPECT_EQ(out.written(), second + echoAndVerdict("c", true));
+  EXPECT_EQ(out.kept(), second + echoAndVerdict("c", true));
 }
 
 struct FailedRead {
@@ -239,155 +199,183 @@ TEST(LineLoop, AReadErrorEndsTheRunWithoutTheBrokenLine) {
   for (const FailedRead& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedInput input(c.reads, EIO);
-    const Output out;
-    const driver::Outcome outcome =
-        driver::echoAndDecideLines(input, out.file(), recognizer::inLanguage);
-    EXPECT_EQ(outcome.kind, driver::Outcome::Kind::readFailed);
-    EXPECT_EQ(outcome.error, EIO);
-    EXPECT_EQ(outcome.line, c.line);
-    EXPECT_TRUE(out.written() == c.written);
+    Output out;
+    const driver::LoopResult result =
+        driver::echoAndDecideLines(input, out, recognizer::inLanguage);
+    EXPECT_EQ(result.kind, driver::LoopResult::Kind::readFailed);
+    EXPECT_EQ(result.error, EIO);
+    EXPECT_EQ(result.line, c.line);
+    EXPECT_TRUE(out.kept() == c.written);
   }
 }
-
-// An output that fails on cue: it takes every byte written to it up to
-// failAt, where one write takes only the bytes before it and fails with
-// error, or with errno as it was when error is 0. The writes after it are
-// taken again, so that a loop that wrote on after a failure shows it. Its
-// close fails with EIO when closeFails.
-struct Script {
-  std::size_t failAt = std::string::npos;
-  int error = ENOSPC;
-  bool closeFails = false;
-  bool failed = false;
-  std::string written;
-};
-
-// A stream on a script, as glibc's fopencookie makes it; other C libraries
-// have none.
-#ifdef __GLIBC__
-constexpr bool scriptedStreams = true;
-
-ssize_t writeScripted(void* cookie, const char* bytes, std::size_t size) {
-  Script& script = *static_cast<Script*>(cookie);
-  std::size_t taken = size;
-  if (!script.failed && script.written.size() + size > script.failAt) {
-    script.failed = true;
-    taken = script.failAt - script.written.size();
-    if (script.error != 0) {
-      errno = script.error;
-    }
-  }
-  script.written.append(bytes, taken);
-  return static_cast<ssize_t>(taken);
-}
-
-int closeScripted(void* cookie) {
-  if (static_cast<Script*>(cookie)->closeFails) {
-    errno = EIO;
-    return -1;
-  }
-  return 0;
-}
-
-// Buffered as buffering says: _IONBF, _IOLBF or _IOFBF.
-std::FILE* openScripted(Script& script, int buffering) {
-  std::FILE* stream = fopencookie(&script, "w", {nullptr, writeScripted, nullptr, closeScripted});
-  if (stream != nullptr) {
-    std::setvbuf(stream, nullptr, buffering, BUFSIZ);
-  }
-  return stream;
-}
-#else
-constexpr bool scriptedStreams = false;
-
-std::FILE* openScripted(Script& /*script*/, int /*buffering*/) { return nullptr; }
-#endif
 
 struct FailedWrite {
   const char* what;
-  int buffering;
-  const char* failsAt;  // the write fails at the first byte of this in the output
+  const char* failsAt;  // the writes fail from the first byte of this on; nullptr: the last byte
   int error;            // with this errno, or 0 for none
   int reported;         // the error the loop gives for it
 };
 
 TEST(LineLoop, AFailedWriteEndsTheRunWhereItFailed) {
-  if (!scriptedStreams) {
-    GTEST_SKIP() << "no stream that fails on cue in this C library";
-  }
   const std::string whole = echoAndVerdict("a=b", true) + echoAndVerdict("a+", false);
   const std::vector<FailedWrite> cases = {
-      // Each piece of an output line is a write of its own.
-      {"in the head of an echo", _IONBF, "read from file: a=b", ENOSPC, ENOSPC},
-      {"in the line of an echo", _IONBF, "=b\nThe", ENOSPC, ENOSPC},
-      {"at the line feed of an echo", _IONBF, "\nThe", ENOSPC, ENOSPC},
-      {"in the tail of a verdict", _IONBF, "in the language", ENOSPC, ENOSPC},
-      // A stream may fail without saying why: not with what errno held
-      // from before.
-      {"with no error number", _IONBF, "=b\nThe", 0, EIO},
-      // As on a terminal: fwrite flushes at the line feed, and only the error
-      // indicator keeps that flush's failure.
-      {"line-buffered, in the line of an echo", _IOLBF, "+\nThe", ENOSPC, ENOSPC},
-      {"line-buffered, in the head of a verdict", _IOLBF, "string \"a+", ENOSPC, ENOSPC},
-      // The flush after the line fails.
-      {"fully buffered, in the tail of a verdict", _IOFBF, "not in", ENOSPC, ENOSPC},
+      {"at the first byte", "String read from file: a=b", ENOSPC, ENOSPC},
+      {"in the head of an echo", "read from file: a=b", ENOSPC, ENOSPC},
+      {"in the line of an echo", "=b\nThe", EPIPE, EPIPE},
+      {"at the line feed of an echo", "\nThe", EIO, EIO},
+      {"at the first byte of a verdict", "The string \"a=b", EBADF, EBADF},
+      {"in the tail of a verdict", "in the language", EAGAIN, EAGAIN},
+      {"at the last byte", nullptr, ENOSPC, ENOSPC},
+      // An output may fail without saying why: that is no success, nor a
+      // reason to try for ever.
+      {"with no error number", "=b\nThe", 0, EIO},
   };
   for (const FailedWrite& c : cases) {
     SCOPED_TRACE(c.what);
-    Script script;
-    script.failAt = whole.find(c.failsAt);
-    script.error = c.error;
-    std::FILE* out = openScripted(script, c.buffering);
-    ASSERT_NE(out, nullptr);
+    test_support::KeptOutput out;
+    out.failAt = c.failsAt != nullptr ? whole.find(c.failsAt) : whole.size() - 1;
+    ASSERT_NE(out.failAt, std::string::npos);
+    out.error = c.error;
     driver_test::ContentInput input("a=b\na+");
     errno = EDOM;  // left by something before the loop
-    const driver::Outcome outcome = driver::echoAndDecideLines(input, out, recognizer::inLanguage);
-    std::fclose(out);
-    EXPECT_EQ(outcome.kind, driver::Outcome::Kind::writeFailed);
-    EXPECT_EQ(outcome.error, c.reported);
-    EXPECT_EQ(script.written, whole.substr(0, script.failAt));
+    const driver::LoopResult result =
+        driver::echoAndDecideLines(input, out, recognizer::inLanguage);
+    EXPECT_EQ(result.kind, driver::LoopResult::Kind::writeFailed);
+    EXPECT_EQ(result.error, c.reported);
+    EXPECT_EQ(out.kept(), whole.substr(0, out.failAt));
+    // Nothing is written after the failure: the failed write is the last.
+    EXPECT_EQ(out.failed(), 1U);
   }
+}
+
+// Output lines, short and long, that make each write path run: composed in
+// one buffer, which grows for the longer ones, or written from their parts.
+std::string mixedContent() {
+  return "a=b\n\n" + std::string(10000, 'm') + "\n" + std::string(block + 3, 'x') + "\n(a)+\n" +
+         std::string(5 * block, '1') + "\nq";
+}
+
+std::string mixedOutput() {
+  return echoAndVerdict("a=b", true) + echoAndVerdict("", true) +
+         echoAndVerdict(std::string(10000, 'm'), true) +
+         echoAndVerdict(std::string(block + 3, 'x'), true) + echoAndVerdict("(a)+", false) +
+         echoAndVerdict(std::string(5 * block, '1'), true) + echoAndVerdict("q", true);
+}
+
+TEST(LineLoop, EachOutputLineIsOneWrite) {
+  // Short lines, composed; a line past the composed size, from its parts.
+  const std::string composed(10000, 'm');
+  const std::string fromParts(20000, 'p');
+  const std::string content = "a=b\nc+\n\n" + composed + "\n" + fromParts + "\n(x)";
+  driver_test::ContentInput input(content);
+  test_support::KeptOutput out;
+  EXPECT_EQ(driver::echoAndDecideLines(input, out, recognizer::inLanguage).kind,
+            driver::LoopResult::Kind::complete);
+  EXPECT_EQ(out.kept(), echoAndVerdict("a=b", true) + echoAndVerdict("c+", false) +
+                            echoAndVerdict("", true) + echoAndVerdict(composed, true) +
+                            echoAndVerdict(fromParts, true) + echoAndVerdict("(x)", true));
+  EXPECT_EQ(out.calls(), 12U);
+}
+
+struct UnevenWrites {
+  const char* what;
+  std::size_t most;            // bytes a write takes at most
+  std::size_t interruptEvery;  // every so many calls are interrupted; 0: none
+};
+
+TEST(LineLoop, ShortAndInterruptedWritesGoOnWhereTheyStopped) {
+  const std::vector<UnevenWrites> cases = {
+      {"a byte a write", 1, 0},
+      {"a few bytes a write", 7, 0},
+      {"part of a long line a write", block / 3, 0},
+      {"every write interrupted once", std::string::npos, 2},
+      {"every third write interrupted, short writes", 5, 3},
+  };
+  const std::string content = mixedContent();
+  const std::string expected = mixedOutput();
+  for (const UnevenWrites& c : cases) {
+    SCOPED_TRACE(c.what);
+    driver_test::ContentInput input(content);
+    test_support::KeptOutput out;
+    out.most = c.most;
+    out.interruptEvery = c.interruptEvery;
+    EXPECT_EQ(driver::echoAndDecideLines(input, out, recognizer::inLanguage).kind,
+              driver::LoopResult::Kind::complete);
+    EXPECT_TRUE(out.kept() == expected);
+    EXPECT_EQ(out.failed(), 0U);  // no write of nothing
+    if (c.interruptEvery != 0) {
+      EXPECT_GT(out.interrupted(), 0U);
+    }
+  }
+}
+
+TEST(LineLoop, AWriteFailureInsideALongLineEndsTheRun) {
+  // The long line is written from its parts, and fails in its middle.
+  const std::string content = mixedContent();
+  const std::string expected = mixedOutput();
+  const std::size_t failAt = expected.find(std::string(5 * block, '1')) + 2 * block;
+  for (const std::size_t most : {std::string::npos, block / 2 + 1}) {
+    SCOPED_TRACE(most);
+    driver_test::ContentInput input(content);
+    test_support::KeptOutput out;
+    out.most = most;
+    out.failAt = failAt;
+    out.error = ENOSPC;
+    const driver::LoopResult result =
+        driver::echoAndDecideLines(input, out, recognizer::inLanguage);
+    EXPECT_EQ(result.kind, driver::LoopResult::Kind::writeFailed);
+    EXPECT_EQ(result.error, ENOSPC);
+    EXPECT_TRUE(out.kept() == expected.substr(0, failAt));
+  }
+}
+
+// An output that takes more than it is given is broken beyond telling what
+// was written: the run ends at once.
+class GreedyOutput : public driver::Output {
+ public:
+  driver::WriteResult write(const std::string_view* parts, std::size_t /*count*/) override {
+    return {parts->size() + 1, 0};
+  }
+  int close() override { return 0; }
+};
+
+TEST(LineLoopDeathTest, AnOutputThatTakesMoreThanItIsGivenEndsTheProgram) {
+  GreedyOutput out;
+  std::string_view line = "a\n";
+  EXPECT_DEATH(driver::writeAll(out, &line, 1), "output took more bytes than it was given");
 }
 
 struct Close {
   const char* what;
-  int status;        // of the run until then
-  bool writeFailed;  // a write failed, and no call said so
-  bool closeFails;
+  int status;      // of the run until then
+  int closeError;  // what the close says
   int exitStatus;
-  bool told;  // one line on standard error says why
+  const char* told;  // on standard error
 };
 
 TEST(Program, AnOutputThatCannotBeClosedIsAFailedWrite) {
-  if (!scriptedStreams) {
-    GTEST_SKIP() << "no stream that fails on cue in this C library";
-  }
   const std::vector<Close> cases = {
-      {"complete", 0, false, false, 0, false},
-      {"complete, then the close fails", 0, false, true, 2, true},
-      {"input.txt not opened, then the close fails", 1, false, true, 2, true},
-      {"read error, then the close fails", 3, false, true, 2, true},
-      {"complete, but a write failed unseen", 0, true, false, 2, true},
+      {"complete", 0, 0, 0, ""},
+      {"complete, then the close fails", 0, EIO, 2,
+       "recognize: cannot write standard output: Input/output error\n"},
+      {"input.txt not opened, then the close fails", 1, ENOSPC, 2,
+       "recognize: cannot write standard output: No space left on device\n"},
+      {"read error, then the close fails", 3, EIO, 2,
+       "recognize: cannot write standard output: Input/output error\n"},
+      {"read error, closed well", 3, 0, 3, ""},
       // The failed write was told already.
-      {"failed write, then the close fails", 2, false, true, 2, false},
+      {"failed write, then the close fails", 2, EIO, 2, ""},
   };
   for (const Close& c : cases) {
     SCOPED_TRACE(c.what);
-    Script script;
-    script.closeFails = c.closeFails;
-    if (c.writeFailed) {
-      script.failAt = 0;
-    }
-    std::FILE* out = openScripted(script, _IONBF);
-    ASSERT_NE(out, nullptr);
-    if (c.writeFailed) {
-      std::fputc('x', out);
-    }
+    test_support::KeptOutput out;
+    out.closeError = c.closeError;
     testing::internal::CaptureStderr();
     const int status = driver::closeOutput(out, "recognize", c.status);
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, c.exitStatus);
-    EXPECT_EQ(told, c.told ? "recognize: cannot write standard output: Input/output error\n" : "");
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(out.closes(), 1U);
   }
 }
 
@@ -410,17 +398,17 @@ bool tooLongAVectorForTheSecondLine() {
 }
 
 TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
-  const std::pair<const char*, driver::Decide> cases[] = {
+  const std::pair<const char*, driver::Decider> cases[] = {
       {"bad_alloc", noMemoryForTheSecondLine}, {"length_error", tooLongAVectorForTheSecondLine}};
   for (const auto& [what, decide] : cases) {
     SCOPED_TRACE(what);
     linesDecided = 0;
-    const Output out;
+    Output out;
     driver_test::ContentInput input("a=b\n(((a)))\nc\n");
-    const driver::Outcome outcome = driver::echoAndDecideLines(input, out.file(), decide);
-    EXPECT_EQ(outcome.kind, driver::Outcome::Kind::decideFailed);
-    EXPECT_EQ(outcome.line, 2U);
-    EXPECT_EQ(out.written(), echoAndVerdict("a=b", true) + "String read from file: (((a)))\n");
+    const driver::LoopResult result = driver::echoAndDecideLines(input, out, decide);
+    EXPECT_EQ(result.kind, driver::LoopResult::Kind::decideFailed);
+    EXPECT_EQ(result.line, 2U);
+    EXPECT_EQ(out.kept(), echoAndVerdict("a=b", true) + "String read from file: (((a)))\n");
   }
 }
 

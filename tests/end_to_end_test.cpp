@@ -560,9 +560,7 @@ TEST(Output, FailedWritesAreReported) {
 }
 
 // A terminal whose other side has gone, as when the window of a session
-// closes: every write to it fails with EIO. Its stream is line-buffered, so
-// a line's write fails inside fwrite, which still counts every byte written,
-// and the fflush after it finds nothing left to write.
+// closes: every write to it fails with EIO.
 class HungUpTerminal {
  public:
   HungUpTerminal() {
@@ -638,16 +636,140 @@ TEST(Output, AFailedEchoEndsTheRunBeforeItsLineIsDecided) {
   EXPECT_EQ(run.pauseLog, "ran\n");
 }
 
-TEST(Output, ReaderThatLeavesEarlyEndsTheRunQuietly) {
-  const WorkingDirectory directory;
+std::string manyLines(int count) {
   std::string lines;
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < count; ++i) {
     lines += "a+b\n";
   }
-  writeFile(directory.path() / "input.txt", lines);
+  return lines;
+}
+
+TEST(Output, ReaderThatLeavesEarlyEndsTheRunQuietly) {
+  const WorkingDirectory directory;
+  writeFile(directory.path() / "input.txt", manyLines(100000));
   const Outcome run = directory.run("| head -n 1 > stdout");
   EXPECT_EQ(run.out, "String read from file: a+b\n");
   EXPECT_EQ(run.err, "");
+}
+
+TEST(Output, ReaderThatLeavesIsAFailedWriteWhereThePipeSignalIsIgnored) {
+  const WorkingDirectory directory;
+  writeFile(directory.path() / "input.txt", manyLines(100000));
+  // The status of the program, not of head, which ends the pipeline.
+  const Outcome run =
+      directory.run("; echo $? > status; } | head -n 1 > stdout", "trap '' PIPE; {");
+  EXPECT_EQ(readFile(directory.path() / "status"), "2\n");
+  EXPECT_EQ(run.out, "String read from file: a+b\n");
+  EXPECT_EQ(run.err, "recognize: cannot write standard output: Broken pipe\n");
+  EXPECT_EQ(run.pauseLog, "ran\n");
+}
+
+// A pipe whose write end is non-blocking and already full, as a parent may
+// hand it down: a write to it fails with EAGAIN until its reader reads. Both
+// ends are inherited by the runs of the program.
+class FullPipe {
+ public:
+  FullPipe() {
+    if (::pipe(ends_.data()) != 0) {
+      ends_ = {-1, -1};
+      return;
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+    ::fcntl(ends_[1], F_SETFL, ::fcntl(ends_[1], F_GETFL) | O_NONBLOCK);
+    const std::string bytes(512, 'f');
+    ssize_t wrote = 0;
+    while ((wrote = ::write(ends_[1], bytes.data(), bytes.size())) > 0) {
+      filler_.append(bytes, 0, static_cast<std::size_t>(wrote));
+    }
+    full_ = wrote < 0 && errno == EAGAIN;
+  }
+  ~FullPipe() {
+    closeWriteEnd();
+    if (ends_[0] >= 0) {
+      ::close(ends_[0]);
+    }
+  }
+  FullPipe(const FullPipe&) = delete;
+  FullPipe& operator=(const FullPipe&) = delete;
+
+  [[nodiscard]] bool full() const { return full_; }
+  // What fills it before the program writes.
+  [[nodiscard]] const std::string& filler() const { return filler_; }
+  // The shell's redirection of standard output to it.
+  [[nodiscard]] std::string redirect() const { return ">&" + std::to_string(ends_[1]); }
+
+  // Reads it until every write end has been closed.
+  [[nodiscard]] std::string readToTheEnd() const {
+    std::string bytes;
+    std::array<char, 4096> block{};
+    ssize_t got = 0;
+    while ((got = ::read(ends_[0], block.data(), block.size())) > 0) {
+      bytes.append(block.data(), static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+
+  void closeWriteEnd() {
+    if (ends_[1] >= 0) {
+      ::close(ends_[1]);
+      ends_[1] = -1;
+    }
+  }
+
+ private:
+  std::array<int, 2> ends_{};
+  std::string filler_;
+  bool full_ = false;
+};
+
+TEST(Output, AFullNonBlockingOutputIsWaitedFor) {
+  struct Case {
+    const char* what;
+    std::string input;  // none when empty
+    std::string out;
+    int status;
+  };
+  // More output than a pipe holds, so that it fills up again while it is read.
+  const std::string lines = manyLines(5000);
+  std::string verdicts;
+  for (int i = 0; i < 5000; ++i) {
+    verdicts += echoAndVerdict("a+b", true);
+  }
+  const std::vector<Case> cases = {
+      {"many lines", lines, verdicts + echoAndVerdict("", true), 0},
+      {"no input.txt", "", "Unable to open input.txt\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FullPipe pipe;
+    if (!pipe.full()) {
+      GTEST_SKIP() << "no pipe here that says EAGAIN when it is full";
+    }
+    const WorkingDirectory directory;
+    if (!c.input.empty()) {
+      writeFile(directory.path() / "input.txt", c.input);
+    }
+    std::string drained;
+    // Read only once the program has had time to find the pipe full.
+    std::thread reader([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      drained = pipe.readToTheEnd();
+    });
+    Outcome run{};
+    try {
+      run = directory.run(pipe.redirect());
+    } catch (...) {
+      pipe.closeWriteEnd();
+      reader.join();
+      throw;
+    }
+    pipe.closeWriteEnd();
+    reader.join();
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(drained == pipe.filler() + c.out + pauseMarker);
+    EXPECT_EQ(run.pauseLog, "ran\n");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "driver/output.hpp"
+
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace driver {
+
+namespace {
+
+// Drops the empty parts at the front: a write of nothing says nothing.
+void skipEmpty(std::string_view*& parts, std::size_t& count) {
+  while (count > 0 && parts->empty()) {
+    ++parts;
+    --count;
+  }
+}
+
+}  // namespace
+
+int writeAll(Output& out, std::string_view* parts, std::size_t count) {
+  skipEmpty(parts, count);
+  return count == 0 ? 0 : writeAfter(out.write(parts, count), out, parts, count);
+}
+
+int writeAfter(WriteResult wrote, Output& out, std::string_view* parts, std::size_t count) {
+  // What was written is counted off the parts, which must be there to count.
+  assert(count > 0 && !parts->empty());
+  for (;;) {
+    if (wrote.size == 0) {
+      if (wrote.error != EINTR) {
+        // A write that took nothing and gave no cause would be made for ever.
+        return wrote.error != 0 ? wrote.error : EIO;
+      }
+    } else {
+      std::size_t size = wrote.size;
+      while (count > 0 && size >= parts->size()) {
+        size -= parts->size();
+        ++parts;
+        --count;
+      }
+      if (count > 0) {
+        parts->remove_prefix(size);
+      } else if (size > 0) {
+        // More taken than handed over: what was written is not known, and
+        // the output would be wrong either way.
+        std::fputs("output took more bytes than it was given\n", stderr);
+        std::abort();
+      }
+      skipEmpty(parts, count);
+      if (count == 0) {
+        return 0;
+      }
+    }
+    wrote = out.write(parts, count);
+  }
+}
+
+}  // namespace driver

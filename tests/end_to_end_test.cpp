@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "tests/expected_output.hpp"
+#include "tests/scratch.hpp"
 
 namespace {
 
@@ -46,8 +47,8 @@ void writeFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-struct Outcome {
-  int status;  // exit status, or 128 + the signal that ended it
+struct RunResult {
+  int status;  // the program's exit status, or 128 + the signal that ended it
   std::string out;
   std::string err;
   std::string pauseLog;
@@ -57,9 +58,7 @@ struct Outcome {
 // A fresh working directory with the stand-in pause, removed at the end.
 class WorkingDirectory {
  public:
-  WorkingDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "recognize-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+  WorkingDirectory() : scratch_("recognize-test"), path_(scratch_.path()) {
     fs::create_directory(path_ / "bin");
     writeFile(path_ / "bin" / "pause",
               "#!/bin/sh\necho ran >> pause.log\ncat stderr > stderr-at-pause 2>/dev/null\n"
@@ -68,9 +67,11 @@ class WorkingDirectory {
                                                  fs::perms::group_exec | fs::perms::others_read |
                                                  fs::perms::others_exec);
   }
-  ~WorkingDirectory() { fs::remove_all(path_); }
+  ~WorkingDirectory() = default;
   WorkingDirectory(const WorkingDirectory&) = delete;
   WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+  WorkingDirectory(WorkingDirectory&&) = delete;
+  WorkingDirectory& operator=(WorkingDirectory&&) = delete;
 
   [[nodiscard]] const fs::path& path() const { return path_; }
 
@@ -84,23 +85,34 @@ class WorkingDirectory {
 
   // Runs recognize here; redirect says where its standard output goes, and
   // prefix is shell text right before the executable: a command of its own
-  // ending in ";", or a command that runs it. A run that has not ended after
-  // runSeconds is stopped, and one that writes more than 128 MiB ends there,
-  // so that a program that waits or writes for ever fails the test instead of
-  // holding the whole test run or filling the disk. A stopped run ends the
-  // test, by an exception, well within the test's own time limit, as every
-  // run after it would only wait as long again.
-  [[nodiscard]] Outcome run(const std::string& redirect = "> stdout",
-                            const std::string& prefix = "") const {
+  // ending in ";", or a command that runs it. The status is the program's
+  // own, through a pipe too, where the shell would give the last command's.
+  // A run that has not ended after runSeconds is stopped, and one that
+  // writes more than 128 MiB ends there, so that a program that waits or
+  // writes for ever fails the test instead of holding the whole test run or
+  // filling the disk. A stopped run ends the test, by an exception, well
+  // within the test's own time limit, as every run after it would only wait
+  // as long again.
+  [[nodiscard]] RunResult run(const std::string& redirect = "> stdout",
+                              const std::string& prefix = "") const {
+    const fs::path statusFile = path_ / "status";
     const std::string command = "cd '" + path_.string() +
-                                "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; " + prefix +
+                                "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; { " + prefix +
                                 " timeout -k 2 " + std::to_string(runSeconds) +
-                                " " RECOGNIZE_EMULATOR "'" + program_ + "' 2> stderr " + redirect;
+                                " " RECOGNIZE_EMULATOR "'" + program_ +
+                                "' 2> stderr; echo $? > status; } " + redirect;
     // A pipe whose reader has gone must end the program the default way.
     std::signal(SIGPIPE, SIG_DFL);
-    const int wait = std::system(command.c_str());
-    Outcome result{};
-    result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+    const int shell = std::system(command.c_str());
+    if (!WIFEXITED(shell) || WEXITSTATUS(shell) == 127) {
+      throw std::runtime_error("the shell could not run " + command);
+    }
+    const std::string status = readFile(statusFile);
+    if (status.empty() || status.back() != '\n') {
+      throw std::runtime_error("no status of recognize from " + command);
+    }
+    RunResult result{};
+    result.status = std::stoi(status);
     // timeout's status for a program it stopped, and for one it had to kill.
     if (result.status == 124 || result.status == 128 + SIGKILL) {
       throw std::runtime_error("recognize did not end within " + std::to_string(runSeconds) +
@@ -114,31 +126,27 @@ class WorkingDirectory {
   }
 
  private:
+  test_support::ScratchDirectory scratch_;
   fs::path path_;
   std::string program_ = RECOGNIZE_EXECUTABLE;
 };
 
-// One folder per case: its input.txt (a file, a folder, or none at all), the
-// expected standard output, and the exit status when it is not 0.
-std::vector<std::string> caseNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(CASES_DIRECTORY)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+// One folder per case, as the build found them: its input.txt (a file, a
+// folder, or none at all), the expected standard output, and the exit status
+// when it is not 0.
+std::vector<std::string> caseNames() { return test_support::splitNames(CASE_NAMES); }
 
 class Fixture : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Fixture, WritesExactlyTheExpectedOutput) {
   const fs::path folder = fs::path(CASES_DIRECTORY) / GetParam();
+  ASSERT_TRUE(fs::is_directory(folder)) << "no case " << folder << ": configure the build again";
   const WorkingDirectory directory;
   if (fs::exists(folder / "input.txt")) {
     fs::copy(folder / "input.txt", directory.path() / "input.txt", fs::copy_options::recursive);
   }
   const std::string status = readFile(folder / "expected_status");
-  const Outcome run = directory.run();
+  const RunResult run = directory.run();
   EXPECT_EQ(run.out, readFile(folder / "expected_stdout") + pauseMarker);
   EXPECT_EQ(run.status, status.empty() ? 0 : std::stoi(status));
   EXPECT_EQ(run.err, "");
@@ -165,7 +173,7 @@ TEST(Input, UnreadableFileCannotBeOpened) {
     directory.copyProgramHere();
     asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
   }
-  const Outcome run = directory.run("> stdout", asUser);
+  const RunResult run = directory.run("> stdout", asUser);
   EXPECT_EQ(run.out, "Unable to open input.txt\n" + pauseMarker);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
@@ -185,7 +193,7 @@ TEST(Input, DeepLineUnderASmallStack) {
   writeFile(directory.path() / "input.txt", deep + "\n" + chain + "\n" + deep + ")");
   // qemu-user ignores the limit and takes its guest's stack from
   // QEMU_STACK_SIZE.
-  const Outcome run = directory.run("> stdout", "ulimit -s 1024; export QEMU_STACK_SIZE=1048576;");
+  const RunResult run = directory.run("> stdout", "ulimit -s 1024; export QEMU_STACK_SIZE=1048576;");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out == echoAndVerdict(deep, true) + echoAndVerdict(chain, false) +
                              echoAndVerdict(deep + ")", false) + pauseMarker)
@@ -325,7 +333,7 @@ TEST(Input, AReadErrorIsNoEndOfFile) {
     }
     const WorkingDirectory directory;
     fs::create_symlink(c.file, directory.path() / "input.txt");
-    const Outcome run = directory.run("> stdout", c.prefix);
+    const RunResult run = directory.run("> stdout", c.prefix);
     EXPECT_EQ(run.out, pauseMarker);
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, std::string("recognize: cannot read input.txt: ") + c.cause + "\n");
@@ -358,7 +366,7 @@ TEST(Input, OpensAsDescriptorZero) {
     } else {
       writeFile(directory.path() / "input.txt", "a=b\na+");
     }
-    const Outcome run = directory.run("> stdout <&-");
+    const RunResult run = directory.run("> stdout <&-");
     EXPECT_EQ(run.out, c.out + pauseMarker);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, "");
@@ -397,7 +405,7 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
     if (c.secondLine.empty()) {
       fs::resize_file(input, std::uintmax_t{5} << 30);
     }
-    const Outcome run = directory.run("> stdout", smallAddressSpace);
+    const RunResult run = directory.run("> stdout", smallAddressSpace);
     std::string expected = echoAndVerdict("a=b", true);
     if (c.echoed) {
       expected += "String read from file: " + c.secondLine + "\n";
@@ -467,7 +475,7 @@ TEST(Input, APipeIsReadAsItComes) {
   const WorkingDirectory directory;
   ASSERT_EQ(::mkfifo((directory.path() / "input.txt").c_str(), 0600), 0);
   const JoinedThread writer(std::thread(writeAsAPipeGivesIt, directory.path()));
-  const Outcome run = directory.run();
+  const RunResult run = directory.run();
   EXPECT_EQ(run.out, echoAndVerdict("a=b", true) + echoAndVerdict("a+", false) + pauseMarker);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
@@ -549,7 +557,7 @@ TEST(Output, FailedWritesAreReported) {
     } else if (c.input != nullptr) {
       writeFile(directory.path() / "input.txt", c.input);
     }
-    const Outcome run = directory.run(c.redirect);
+    const RunResult run = directory.run(c.redirect);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.pauseLog, "ran\n");
@@ -613,7 +621,7 @@ TEST(Output, AHungUpTerminalIsAFailedWrite) {
     if (input != nullptr) {
       writeFile(directory.path() / "input.txt", input);
     }
-    const Outcome run = directory.run(terminal.redirect());
+    const RunResult run = directory.run(terminal.redirect());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "recognize: cannot write standard output: Input/output error\n");
     EXPECT_EQ(run.pauseLog, "ran\n");
@@ -632,22 +640,40 @@ TEST(Output, AFailedEchoEndsTheRunBeforeItsLineIsDecided) {
   // Deciding these groups would need more memory than the limit leaves.
   const WorkingDirectory directory;
   writeFile(directory.path() / "input.txt", std::string(std::size_t{32} << 20, '('));
-  const Outcome run = directory.run("> /dev/full", smallAddressSpace);
+  const RunResult run = directory.run("> /dev/full", smallAddressSpace);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "recognize: cannot write standard output: No space left on device\n");
   EXPECT_EQ(run.pauseLog, "ran\n");
 }
 
+struct ReaderLeaves {
+  const char* what;
+  const char* prefix;  // shell text before the program, as WorkingDirectory::run takes
+  int status;
+  const char* err;
+};
+
 TEST(Output, ReaderThatLeavesEarlyEndsTheRunQuietly) {
-  const WorkingDirectory directory;
+  // The program must end once its reader has gone: by SIGPIPE, the default,
+  // and with SIGPIPE ignored by the failed write, which it tells.
+  const std::vector<ReaderLeaves> cases = {
+      {"SIGPIPE by default", "", 128 + SIGPIPE, ""},
+      {"SIGPIPE ignored", "trap '' PIPE;", 2,
+       "recognize: cannot write standard output: Broken pipe\n"},
+  };
   std::string lines;
   for (int i = 0; i < 100000; ++i) {
     lines += "a+b\n";
   }
-  writeFile(directory.path() / "input.txt", lines);
-  const Outcome run = directory.run("| head -n 1 > stdout");
-  EXPECT_EQ(run.out, "String read from file: a+b\n");
-  EXPECT_EQ(run.err, "");
+  for (const ReaderLeaves& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WorkingDirectory directory;
+    writeFile(directory.path() / "input.txt", lines);
+    const RunResult run = directory.run("| head -n 1 > stdout", c.prefix);
+    EXPECT_EQ(run.out, "String read from file: a+b\n");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 }  // namespace

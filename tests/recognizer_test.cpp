@@ -75,8 +75,8 @@ struct VerdictCase {
 std::vector<VerdictCase> verdictsOfTheCases() {
   const std::string_view echo = "String read from file: ";
   std::vector<VerdictCase> cases;
-  for (const auto& folder : std::filesystem::directory_iterator(CASES_DIRECTORY)) {
-    const std::filesystem::path file = folder.path() / "expected_stdout";
+  for (const std::string& name : test_support::splitNames(CASE_NAMES)) {
+    const std::filesystem::path file = std::filesystem::path(CASES_DIRECTORY) / name / "expected_stdout";
     const std::string expected = test_support::readFile(file);
     if (expected.empty()) {
       ADD_FAILURE() << file.string() << ": missing or empty";

@@ -22,7 +22,7 @@ namespace {
 }
 
 std::string run(const std::string& content, std::size_t chunk) {
-  driver_test::ContentInput in(content, chunk);
+  test_support::ContentInput in(content, chunk);
   // Room for an echo and a verdict of every line and no more, so that a loop
   // that writes too much fails here, and one that writes without end does
   // not take all the memory first.

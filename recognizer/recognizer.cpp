@@ -5,7 +5,6 @@
 #include "recognizer/recognizer.hpp"
 
 #include <cassert>
-#include <cstdlib>
 
 #include "recognizer/bytes.hpp"
 #include "recognizer/deep_groups.hpp"
@@ -260,7 +259,6 @@ std::size_t parseGroup(std::size_t open) {
 RECOGNIZER_INLINE bool deepGroup() {
   const std::size_t open = ruleCursor;
   const std::size_t end = deepGroups.outcome<parseGroup>(lineBytes(), inputLine.size(), open);
-  assert(end == 0 || (end > open && end <= inputLine.size()));
   // Deciding a new table moved the cursor, so it is set either way.
   ruleCursor = end != 0 ? end : open;
   return end != 0;

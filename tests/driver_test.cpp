@@ -15,7 +15,6 @@
 #include <fstream>
 #include <memory>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -29,6 +28,7 @@
 #include "recognizer/recognizer.hpp"
 #include "tests/content_input.hpp"
 #include "tests/expected_output.hpp"
+#include "tests/scratch.hpp"
 
 namespace {
 
@@ -50,15 +50,8 @@ void limitOutputSize() {
 #endif
 }
 
-// A new file's path in the temp folder: Windows' tmpfile makes its file in
-// the root of the drive, which a user may not write to. The name is random,
-// as test programs run side by side.
-std::filesystem::path temporaryPath() {
-  static int made = 0;
-  return std::filesystem::temp_directory_path() /
-         ("recognize-driver-test-" + std::to_string(std::random_device{}()) + "-" +
-          std::to_string(++made));
-}
+// A new file's path in the temp folder.
+std::filesystem::path temporaryPath() { return test_support::unusedTemporaryPath("recognize-driver-test"); }
 
 // A temporary file as the loop's output, read back whole.
 class Output {
@@ -102,7 +95,7 @@ std::string run(driver::Input& input, driver::Outcome::Kind kind = driver::Outco
 }
 
 std::string run(const std::string& content, std::size_t chunk = block) {
-  driver_test::ContentInput input(content, chunk);
+  test_support::ContentInput input(content, chunk);
   return run(input);
 }
 
@@ -175,7 +168,7 @@ class ScriptedInput : public driver::Input {
   ScriptedInput(std::vector<std::string> reads, int error, const Output* out = nullptr)
       : reads_(std::move(reads)), error_(error), out_(out) {}
 
-  driver::ReadResult read(char* into, std::size_t most) override {
+  driver::ReadResult read(char* destination, std::size_t limit) override {
     if (out_ != nullptr && next_ > 0) {
       writtenBeforeRead_.push_back(out_->written());
     }
@@ -183,8 +176,8 @@ class ScriptedInput : public driver::Input {
       return {0, error_};
     }
     std::string& rest = reads_[next_];
-    const std::size_t size = std::min(most, rest.size());
-    rest.copy(into, size);
+    const std::size_t size = std::min(limit, rest.size());
+    rest.copy(destination, size);
     rest.erase(0, size);
     next_ += rest.empty() ? 1 : 0;
     return {size, 0};
@@ -339,7 +332,7 @@ TEST(LineLoop, AFailedWriteEndsTheRunWhereItFailed) {
     script.error = c.error;
     std::FILE* out = openScripted(script, c.buffering);
     ASSERT_NE(out, nullptr);
-    driver_test::ContentInput input("a=b\na+");
+    test_support::ContentInput input("a=b\na+");
     errno = EDOM;  // left by something before the loop
     const driver::Outcome outcome = driver::echoAndDecideLines(input, out, recognizer::inLanguage);
     std::fclose(out);
@@ -416,7 +409,7 @@ TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
     SCOPED_TRACE(what);
     linesDecided = 0;
     const Output out;
-    driver_test::ContentInput input("a=b\n(((a)))\nc\n");
+    test_support::ContentInput input("a=b\n(((a)))\nc\n");
     const driver::Outcome outcome = driver::echoAndDecideLines(input, out.file(), decide);
     EXPECT_EQ(outcome.kind, driver::Outcome::Kind::decideFailed);
     EXPECT_EQ(outcome.line, 2U);

@@ -29,7 +29,8 @@ namespace {
 // Opening a directory fails here by itself.
 int openForReading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY); }
 int readSome(int descriptor, char* destination, std::size_t limit) {
-  return ::_read(descriptor, destination, static_cast<unsigned>(std::min<std::size_t>(limit, INT_MAX)));
+  return ::_read(descriptor, destination,
+                 static_cast<unsigned>(std::min<std::size_t>(limit, INT_MAX)));
 }
 void closeDescriptor(int descriptor) { ::_close(descriptor); }
 #else

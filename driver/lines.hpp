@@ -34,11 +34,12 @@ struct Outcome {
 inline constexpr std::size_t lineBlockSize = std::size_t{1} << 20;
 
 // Reads input to its end or to its first byte 0x1A, whichever comes first,
-// in blocks of blockSize bytes (blockSize > 0), and writes the echo of every line and the verdict decide gives for it to
-// out, flushing after each output line; each line is written as soon as its
-// line feed has been read. Stops at the first failure: the lines before it
-// stand, the line it happened on gets no verdict (nor an echo, unless its
-// bytes were held), and nothing is read or written after it.
+// in blocks of blockSize bytes (blockSize > 0), and writes the echo of every
+// line and the verdict decide gives for it to out, flushing after each
+// output line; each line is written as soon as its line feed has been read.
+// Stops at the first failure: the lines before it stand, the line it
+// happened on gets no verdict (nor an echo, unless its bytes were held), and
+// nothing is read or written after it.
 Outcome echoAndDecideLines(Input& input, std::FILE* out, Decide decide,
                            std::size_t blockSize = lineBlockSize);
 

@@ -14,6 +14,6 @@ namespace recognizer {
 }  // namespace recognizer
 
 // Stops the program, in every build, unless rule holds; what says what broke.
-#define RECOGNIZE_CHECK(rule, what) \
+#define RECOGNIZE_CHECK(rule, what)               \
   (static_cast<bool>(rule) ? static_cast<void>(0) \
                            : ::recognizer::stopOnBrokenRule(what, __FILE__, __LINE__))

@@ -43,8 +43,8 @@ extern DeepGroupSettings deepGroupSettings;
 
 namespace deep {
 
-// Counts the "(" from from up to to.
-std::size_t countOpenings(const unsigned char* from, const unsigned char* to);
+// Counts the "(" in the bytes from begin up to, and not with, end.
+std::size_t countOpenings(const unsigned char* begin, const unsigned char* end);
 
 // The outcomes of the groups of one line whose "(" lies at or after the
 // table's start: one record for each such "(", in the order of the line,
@@ -105,10 +105,11 @@ class GroupTable {
     // record could hold an end at or before it, and the parse would go back
     // and run for ever, or one past the line, and the parse would read
     // beyond it; so, in every build, an end that is neither 0 nor in
-    // (open, size] stops the program. One unsigned compare tells both: 0
-    // wraps around to the top.
-    if (end - open - 1 >= size - open) {
-      RECOGNIZE_CHECK(end == 0, "a group's end lies outside its line, or at or before its \"(\"");
+    // (open, size] stops the program. Two compares cost less here than the
+    // one unsigned compare of end - open - 1 with size - open would.
+    RECOGNIZE_CHECK(end <= size, "a group's end lies past the end of its line");
+    if (end <= open) {
+      RECOGNIZE_CHECK(end == 0, "a group's end lies at or before its \"(\"");
       // Only a match moves the hint: after a group that does not match,
       // nothing more on the line is asked for.
       return 0;
@@ -194,9 +195,9 @@ RECOGNIZER_NOINLINE std::size_t decideWide(GroupTable<std::uint64_t>& table,
   return table.outcome(line, size, start);
 }
 
-// The table of deep groups of one line: of 32-bit positions for a line
-// shorter than 4 GiB, of 64-bit ones for a longer line.
-class Groups {
+// The two tables of deep groups, of which a line uses one: of 32-bit
+// positions for a line shorter than 4 GiB, of 64-bit ones for a longer line.
+class GroupTables {
  public:
   // Forgets the table: the next group asked for may be of another line.
   void forget() {

@@ -51,7 +51,9 @@ void limitOutputSize() {
 }
 
 // A new file's path in the temp folder.
-std::filesystem::path temporaryPath() { return test_support::unusedTemporaryPath("recognize-driver-test"); }
+std::filesystem::path temporaryPath() {
+  return test_support::unusedTemporaryPath("recognize-driver-test");
+}
 
 // A temporary file as the loop's output, read back whole.
 class Output {

@@ -96,11 +96,10 @@ class WorkingDirectory {
   [[nodiscard]] RunResult run(const std::string& redirect = "> stdout",
                               const std::string& prefix = "") const {
     const fs::path statusFile = path_ / "status";
-    const std::string command = "cd '" + path_.string() +
-                                "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; { " + prefix +
-                                " timeout -k 2 " + std::to_string(runSeconds) +
-                                " " RECOGNIZE_EMULATOR "'" + program_ +
-                                "' 2> stderr; echo $? > status; } " + redirect;
+    const std::string command =
+        "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; { " + prefix +
+        " timeout -k 2 " + std::to_string(runSeconds) + " " RECOGNIZE_EMULATOR "'" + program_ +
+        "' 2> stderr; echo $? > status; } " + redirect;
     // A pipe whose reader has gone must end the program the default way.
     std::signal(SIGPIPE, SIG_DFL);
     const int shell = std::system(command.c_str());
@@ -193,7 +192,8 @@ TEST(Input, DeepLineUnderASmallStack) {
   writeFile(directory.path() / "input.txt", deep + "\n" + chain + "\n" + deep + ")");
   // qemu-user ignores the limit and takes its guest's stack from
   // QEMU_STACK_SIZE.
-  const RunResult run = directory.run("> stdout", "ulimit -s 1024; export QEMU_STACK_SIZE=1048576;");
+  const RunResult run =
+      directory.run("> stdout", "ulimit -s 1024; export QEMU_STACK_SIZE=1048576;");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out == echoAndVerdict(deep, true) + echoAndVerdict(chain, false) +
                              echoAndVerdict(deep + ")", false) + pauseMarker)

@@ -418,6 +418,99 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
   }
 }
 
+// A content whose lines the program must decide, or fail to, in an address
+// space of limit KiB: the memory it needs, as measured on a 64-bit Linux
+// host, lies well inside the limit where it should fit, and well beyond it
+// where a fault makes it hold more (or, for the row that must not fit, less).
+struct MemoryShape {
+  const char* what;
+  std::string content;   // every line in the language, each ended by a line feed
+  unsigned limit;        // KiB
+  bool lastLineDecided;  // otherwise the last line is held, but not decided
+};
+
+// The same unit repeated until the text holds size bytes or a little more.
+std::string repeated(const std::string& unit, std::size_t size) {
+  std::string text;
+  text.reserve(size + unit.size());
+  while (text.size() < size) {
+    text += unit;
+  }
+  return text;
+}
+
+// count groups, one inside the other, around "a".
+std::string nested(std::size_t count) {
+  return std::string(count, '(') + "a" + std::string(count, ')');
+}
+
+// The bytes the program writes for the lines of content, each in the
+// language, and the echo alone of the last when it is not decided.
+std::size_t outputSize(const std::string& content, bool lastLineDecided) {
+  const std::size_t echo = std::string("String read from file: \n").size();
+  const std::size_t verdict = std::string("The string \"\" is in the language.\n").size();
+  std::size_t size = 0;
+  for (std::size_t at = 0;;) {
+    const std::size_t lineFeed = content.find('\n', at);
+    const std::size_t length = (lineFeed == std::string::npos ? content.size() : lineFeed) - at;
+    size += 2 * length + echo + verdict;
+    if (lineFeed == std::string::npos) {
+      return lastLineDecided ? size : size - length - verdict;
+    }
+    at = lineFeed + 1;
+  }
+}
+
+TEST(Memory, LinesFitTheMemoryTheyNeed) {
+  if (sanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limits leave";
+  }
+  if (sizeof(RECOGNIZE_EMULATOR) > 1) {
+    GTEST_SKIP() << "an emulator's address space is not its guest's";
+  }
+  const std::vector<MemoryShape> cases = {
+      // 20 MB of groups side by side, each decided by a nested call: 46 MB.
+      // With the depth of calls not restored after a group, the table of
+      // deep groups takes over and needs 65 MB.
+      {"groups side by side", repeated("(a)+", 20'000'000) + "a", 56 * 1024, true},
+      // 16 MB of groups 64 deep, which nest by calls: 38 MB. A table
+      // from the 64th level on would need 84 MB.
+      {"64 levels", repeated(nested(64) + "+", 16'000'000) + "a", 60 * 1024, true},
+      // The same 65 deep: the 65th level is decided from the table, which
+      // does not fit. Decided by calls, the line would fit.
+      {"65 levels", repeated(nested(65) + "+", 16'000'000) + "a", 60 * 1024, false},
+      // A table of 4 M groups is let go after its line, so that the third
+      // line, of 40 MiB, can be held: 89 MB, and 120 MB with the table kept.
+      {"a deep line, then a long one",
+       nested(4'000'000) + "\na\n" + std::string(std::size_t{40} << 20, 'a'), 104 * 1024, true},
+      // 4 M groups with records of 32-bit positions: 46 MB, and 77 MB with
+      // 64-bit ones.
+      {"narrow records", nested(4'000'000), 60 * 1024, true},
+      // A line of 65 MiB, gathered from its blocks into storage reserved at
+      // its size: 141 MB. Grown by doubling, the storage would reach 128 MiB
+      // while the old one and the blocks are still held: 205 MB.
+      {"a line of 65 MiB", std::string(std::size_t{65} << 20, 'a'), 172 * 1024, true},
+  };
+  for (const MemoryShape& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WorkingDirectory directory;
+    writeFile(directory.path() / "input.txt", c.content);
+    // The output is counted rather than kept: it may be larger than a run
+    // may write.
+    const RunResult run =
+        directory.run("| wc -c > stdout", "ulimit -v " + std::to_string(c.limit) + ";");
+    EXPECT_EQ(run.out,
+              std::to_string(outputSize(c.content, c.lastLineDecided) + pauseMarker.size()) + "\n");
+    if (c.lastLineDecided) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.status, 3);
+      EXPECT_EQ(run.err, "recognize: cannot decide line 1 of input.txt: not enough memory\n");
+    }
+  }
+}
+
 // A thread waited for however the test ends.
 class JoinedThread {
  public:

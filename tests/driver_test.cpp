@@ -4,7 +4,9 @@
 // output, and of the input file.
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include <array>
@@ -127,6 +129,63 @@ TEST(LineLoop, EveryLineIsDecidedAfresh) {
   EXPECT_EQ(run(deep + "\n" + groupFurtherOn + "\n" + deep + ")\n" + deep),
             echoAndVerdict(deep, true) + echoAndVerdict(groupFurtherOn, true) +
                 echoAndVerdict(deep + ")", false) + echoAndVerdict(deep, true));
+}
+
+// The capacity of the line as each was decided, beside its size.
+std::vector<std::pair<std::size_t, std::size_t>> linesSeen;
+
+bool noteTheLine() {
+  linesSeen.emplace_back(recognizer::inputLine.size(), recognizer::inputLine.capacity());
+  return recognizer::inLanguage();
+}
+
+TEST(LineLoop, ALineHoldsNoMoreMemoryThanItNeeds) {
+  // A line gathered from blocks is held in storage reserved at its size,
+  // not grown by doubling; a short line after a long one does not keep the
+  // long one's storage.
+  const std::string longLine(3 * block + 17, 'a');
+  const std::string shortLine = "b";
+  linesSeen.clear();
+  test_support::ContentInput input(longLine + "\n" + shortLine);
+  const Output out;
+  EXPECT_EQ(driver::echoAndDecideLines(input, out.file(), noteTheLine).kind,
+            driver::Outcome::Kind::complete);
+  ASSERT_EQ(linesSeen.size(), 2U);
+  EXPECT_EQ(linesSeen[0].first, longLine.size());
+  // A reserve may round up a little, to the allocator's alignment.
+  EXPECT_LE(linesSeen[0].second, longLine.size() + 64);
+  EXPECT_EQ(linesSeen[1].first, shortLine.size());
+  EXPECT_LE(linesSeen[1].second, 2 * block);
+}
+
+// Every content above, read in blocks of a few bytes, gives what it gives
+// in blocks of 1 MiB: lines and line ends across many boundaries.
+TEST(LineLoop, SmallBlocks) {
+  const std::vector<std::string> contents = {
+      "a=b\n(a)+b\n\nq",
+      "abcdefgh\r\nij\r\n\r\n",
+      "x\r",
+      "0123456789abcdef0123456789\n\x1A"
+      "after",
+      std::string(40, '(') + "a" + std::string(40, ')') + "\n" + std::string(100, 'z'),
+      "\r\n\r\r\n\n",
+  };
+  for (const std::string& content : contents) {
+    SCOPED_TRACE(content);
+    const std::string whole = run(content);
+    for (std::size_t blockSize = 1; blockSize <= 9; ++blockSize) {
+      for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, block}) {
+        SCOPED_TRACE("block of " + std::to_string(blockSize) + ", reads of " +
+                     std::to_string(chunk));
+        test_support::ContentInput input(content, chunk);
+        const Output out;
+        EXPECT_EQ(
+            driver::echoAndDecideLines(input, out.file(), recognizer::inLanguage, blockSize).kind,
+            driver::Outcome::Kind::complete);
+        EXPECT_EQ(out.written(), whole);
+      }
+    }
+  }
 }
 
 TEST(LineLoop, LineEndsOnABlockBoundary) {
@@ -457,5 +516,22 @@ TEST(InputFile, AClosedFileLetsGoOfItsDescriptor) {
   EXPECT_EQ(got.error, 0);
   EXPECT_EQ(std::string(bytes.data(), got.size), "next\n");
 }
+
+#ifndef _WIN32
+TEST(InputFile, ADirectoryLetsGoOfItsDescriptor) {
+  // A directory opens, but is refused: its descriptor must be closed at
+  // once, or the program holds it to the end. The lowest free descriptor
+  // shows it.
+  const test_support::ScratchDirectory directory("recognize-driver-test");
+  const int probe = ::open("/dev/null", O_RDONLY);  // NOLINT(cppcoreguidelines-pro-type-vararg)
+  ASSERT_GE(probe, 0);
+  ::close(probe);
+  const driver::InputFile input(directory.path().c_str());
+  EXPECT_FALSE(input.isOpen());
+  const int next = ::open("/dev/null", O_RDONLY);  // NOLINT(cppcoreguidelines-pro-type-vararg)
+  EXPECT_EQ(next, probe);
+  ::close(next);
+}
+#endif
 
 }  // namespace

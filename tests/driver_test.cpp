@@ -146,7 +146,8 @@ TEST(LineLoop, ALineHoldsNoMoreMemoryThanItNeeds) {
   const std::string longLine(3 * block + 17, 'a');
   const std::string shortLine = "b";
   linesSeen.clear();
-  test_support::ContentInput input(longLine + "\n" + shortLine);
+  const std::string content = longLine + "\n" + shortLine;
+  test_support::ContentInput input(content);
   const Output out;
   EXPECT_EQ(driver::echoAndDecideLines(input, out.file(), noteTheLine).kind,
             driver::Outcome::Kind::complete);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -517,6 +518,30 @@ TEST(InputFile, AClosedFileLetsGoOfItsDescriptor) {
   EXPECT_EQ(got.error, 0);
   EXPECT_EQ(std::string(bytes.data(), got.size), "next\n");
 }
+
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+// Fills all it is asked to, and says it gave a byte more.
+class OverfullInput : public driver::Input {
+ public:
+  driver::ReadResult read(char* destination, std::size_t limit) override {
+    std::fill_n(destination, limit, 'a');
+    return {limit + 1, 0};
+  }
+};
+
+TEST(LineLoopDeathTest, AReadOfMoreThanWasAskedForStopsTheProgram) {
+  // The loop would scan past its block; in every build it stops instead,
+  // and says why.
+  EXPECT_DEATH(
+      {
+        OverfullInput input;
+        const Output out;
+        driver::echoAndDecideLines(input, out.file(), recognizer::inLanguage, 8);
+      },
+      "^recognize: internal error at driver/lines.cpp:[0-9]+: a read gave more bytes than were "
+      "asked for\n");
+}
+#endif
 
 #ifndef _WIN32
 TEST(InputFile, ADirectoryLetsGoOfItsDescriptor) {

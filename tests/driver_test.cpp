@@ -167,8 +167,7 @@ TEST(LineLoop, SmallBlocks) {
       "a=b\n(a)+b\n\nq",
       "abcdefgh\r\nij\r\n\r\n",
       "x\r",
-      "0123456789abcdef0123456789\n\x1A"
-      "after",
+      std::string("0123456789abcdef0123456789\n\x1A") + "after",
       std::string(40, '(') + "a" + std::string(40, ')') + "\n" + std::string(100, 'z'),
       "\r\n\r\r\n\n",
   };

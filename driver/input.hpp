@@ -22,9 +22,10 @@ class Input {
   Input(Input&&) = delete;
   Input& operator=(Input&&) = delete;
 
-  // Reads at most most bytes, most > 0, into into. Waits only until some
-  // bytes are there, not until most of them are.
-  virtual ReadResult read(char* into, std::size_t most) = 0;
+  // Reads up to limit bytes, limit > 0, into destination, and never more:
+  // the line loop stops the program on a read that gives more. Waits only
+  // until some bytes are there, not until limit of them are.
+  virtual ReadResult read(char* destination, std::size_t limit) = 0;
 };
 
 }  // namespace driver

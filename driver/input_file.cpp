@@ -28,8 +28,9 @@ namespace {
 #ifdef _WIN32
 // Opening a directory fails here by itself.
 int openForReading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY); }
-int readSome(int descriptor, char* into, std::size_t most) {
-  return ::_read(descriptor, into, static_cast<unsigned>(std::min<std::size_t>(most, INT_MAX)));
+int readSome(int descriptor, char* destination, std::size_t limit) {
+  return ::_read(descriptor, destination,
+                 static_cast<unsigned>(std::min<std::size_t>(limit, INT_MAX)));
 }
 void closeDescriptor(int descriptor) { ::_close(descriptor); }
 #else
@@ -43,8 +44,8 @@ int openForReading(const char* path) {
   }
   return descriptor;
 }
-ssize_t readSome(int descriptor, char* into, std::size_t most) {
-  return ::read(descriptor, into, std::min<std::size_t>(most, SSIZE_MAX));
+ssize_t readSome(int descriptor, char* destination, std::size_t limit) {
+  return ::read(descriptor, destination, std::min<std::size_t>(limit, SSIZE_MAX));
 }
 void closeDescriptor(int descriptor) { ::close(descriptor); }
 #endif
@@ -55,9 +56,9 @@ InputFile::InputFile(const char* path) : descriptor_(openForReading(path)) {}
 
 InputFile::~InputFile() { close(); }
 
-ReadResult InputFile::read(char* into, std::size_t most) {
+ReadResult InputFile::read(char* destination, std::size_t limit) {
   for (;;) {
-    const auto got = readSome(descriptor_, into, most);
+    const auto got = readSome(descriptor_, destination, limit);
     if (got >= 0) {
       return {static_cast<std::size_t>(got), 0};
     }

@@ -18,7 +18,7 @@ class InputFile : public Input {
   InputFile& operator=(InputFile&&) = delete;
 
   [[nodiscard]] bool isOpen() const { return descriptor_ >= 0; }
-  ReadResult read(char* into, std::size_t most) override;
+  ReadResult read(char* destination, std::size_t limit) override;
   void close();
 
  private:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -14,28 +13,18 @@
 #include <utility>
 #include <vector>
 
+#include "recognizer/check.hpp"
 #include "recognizer/recognizer.hpp"
 
 namespace driver {
 
 namespace {
 
-constexpr std::size_t blockSize = std::size_t{1} << 20;
 constexpr char endOfContent = '\x1A';
 
-// Ends the program at once, in every build, when a rule that the reading
-// loop's end rests on is broken, where the loop would otherwise read or scan
-// for ever: nothing more is written, so no verdict comes of it. Two tests a
-// read, of up to a block, cost nothing measurable.
-void checkOrAbort(bool rule) {
-  if (!rule) {
-    std::abort();
-  }
-}
-
 // Left uninitialized, as make_unique would not: the read fills it.
-std::unique_ptr<char[]> newBlock() {
-  return std::unique_ptr<char[]>(new char[blockSize]);  // NOLINT(modernize-make-unique)
+std::unique_ptr<char[]> newBlock(std::size_t size) {
+  return std::unique_ptr<char[]>(new char[size]);  // NOLINT(modernize-make-unique)
 }
 
 // The blocks of a line longer than what was left of its first block, kept
@@ -55,7 +44,11 @@ class LineReader {
  public:
   enum class Read { line, end, failed };
 
-  explicit LineReader(Input& input) : input_(input) {}
+  // Reads input in blocks of blockSize bytes.
+  LineReader(Input& input, std::size_t blockSize) : input_(input), blockSize_(blockSize) {
+    // An empty block would be full before every read, and never read into.
+    RECOGNIZE_CHECK(blockSize > 0, "the line reader's block size is 0");
+  }
 
   // Puts the next line into line, without its line end.
   Read next(std::string& line);
@@ -73,6 +66,7 @@ class LineReader {
   bool readMore();
 
   Input& input_;
+  const std::size_t blockSize_;
   std::unique_ptr<char[]> block_;
   std::size_t begin_ = 0;      // the first byte of the line being read
   std::size_t scanned_ = 0;    // from begin_ to here, no line feed
@@ -83,8 +77,10 @@ class LineReader {
   LoopResult failure_;
 };
 
-// Makes line the pieces followed by the tail, holding it only once.
-void assemble(Pieces& pieces, const char* tail, std::size_t tailLength, std::string& line) {
+// Makes line the pieces, each a block of blockSize bytes, followed by the
+// tail, holding it only once.
+void assemble(Pieces& pieces, std::size_t blockSize, const char* tail, std::size_t tailLength,
+              std::string& line) {
   if (pieces.blocks.empty()) {
     if (line.capacity() > 2 * blockSize) {
       std::string().swap(line);  // keep no long line's storage for short ones
@@ -121,11 +117,11 @@ LineReader::Read LineReader::next(std::string& line) {
 
 LineReader::Read LineReader::gather(std::string& line) {
   if (!block_) {
-    block_ = newBlock();
+    block_ = newBlock(blockSize_);
   }
   Pieces pieces;
   for (;;) {
-    assert(begin_ <= scanned_ && scanned_ <= end_ && end_ <= blockSize);
+    assert(begin_ <= scanned_ && scanned_ <= end_ && end_ <= blockSize_);
     const auto* const lineFeed =
         static_cast<const char*>(std::memchr(block_.get() + scanned_, '\n', end_ - scanned_));
     if (lineFeed != nullptr || contentEnded_) {
@@ -133,7 +129,7 @@ LineReader::Read LineReader::gather(std::string& line) {
       return Read::line;
     }
     scanned_ = end_;
-    if (end_ == blockSize) {
+    if (end_ == blockSize_) {
       keepFullBlock(pieces);
     }
     if (!readMore()) {
@@ -147,7 +143,7 @@ void LineReader::take(const char* lineFeed, Pieces& pieces, std::string& line) {
   const char* const begin = block_.get() + begin_;
   const char* const stop = lineFeed != nullptr ? lineFeed : block_.get() + end_;
   assert(begin <= stop);
-  assemble(pieces, begin, static_cast<std::size_t>(stop - begin), line);
+  assemble(pieces, blockSize_, begin, static_cast<std::size_t>(stop - begin), line);
   begin_ = static_cast<std::size_t>(stop - block_.get());
   if (lineFeed != nullptr) {
     ++begin_;
@@ -168,7 +164,7 @@ void LineReader::keepFullBlock(Pieces& pieces) {
       pieces.firstOffset = begin_;
     }
     pieces.blocks.push_back(std::move(block_));
-    block_ = newBlock();
+    block_ = newBlock(blockSize_);
   }
   begin_ = scanned_ = end_ = 0;
 }
@@ -176,11 +172,13 @@ void LineReader::keepFullBlock(Pieces& pieces) {
 // Reads into the rest of the block; false on a read error.
 bool LineReader::readMore() {
   // Every byte is scanned once: all that was read before has been.
-  checkOrAbort(scanned_ == end_);
-  assert(end_ < blockSize && !contentEnded_);
-  char* const into = block_.get() + end_;
-  const ReadResult got = input_.read(into, blockSize - end_);
-  assert(got.size <= blockSize - end_);
+  assert(scanned_ == end_);
+  assert(end_ < blockSize_ && !contentEnded_);
+  char* const destination = block_.get() + end_;
+  const std::size_t room = blockSize_ - end_;
+  const ReadResult got = input_.read(destination, room);
+  // More than asked for would have been written past the block.
+  RECOGNIZE_CHECK(got.size <= room, "a read gave more bytes than were asked for");
   if (got.size == 0) {
     if (got.error != 0) {
       failure_ = {LoopResult::Kind::readFailed, got.error, lineNumber_};
@@ -189,15 +187,15 @@ bool LineReader::readMore() {
     contentEnded_ = true;
   } else {
     std::size_t size = got.size;
-    if (const void* found = std::memchr(into, endOfContent, size)) {
-      size = static_cast<std::size_t>(static_cast<const char*>(found) - into);
+    if (const void* found = std::memchr(destination, endOfContent, size)) {
+      size = static_cast<std::size_t>(static_cast<const char*>(found) - destination);
       contentEnded_ = true;
     }
     end_ += size;
   }
-  // A read that gives nothing ends the content; one that neither gave bytes
-  // nor ended it would be made again and again.
-  checkOrAbort(end_ > scanned_ || contentEnded_);
+  // A read that gives nothing ends the content, so the next scan has bytes
+  // to look at, or the line ends.
+  assert(end_ > scanned_ || contentEnded_);
   return true;
 }
 
@@ -275,10 +273,10 @@ constexpr std::string_view notInTail = "\" is not in the language.\n";
 
 }  // namespace
 
-LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide) {
+LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide, std::size_t blockSize) {
   // The recognizer decides the line it shares, so that is where each line goes.
   std::string& line = recognizer::inputLine;
-  LineReader lines(input);
+  LineReader lines(input, blockSize);
   LineWriter echoes(out, "String read from file: ");
   LineWriter verdicts(out, "The string \"");
   for (LineReader::Read read = lines.next(line); read != LineReader::Read::end;

@@ -30,13 +30,18 @@ struct LoopResult {
   std::uint64_t line = 0;
 };
 
+// How many bytes the program's line loop reads at a time: a line that lies
+// in one block is copied once, a longer one is gathered block by block.
+inline constexpr std::size_t lineBlockSize = std::size_t{1} << 20;
+
 // Reads input to its end or to its first byte 0x1A, whichever comes first,
-// and writes the echo of every line and the verdict decide gives for it to
-// out, each output line whole before the next is made; each line is written
-// as soon as its line feed has been read. Stops at the first failure: the
-// lines before it stand, the line it happened on gets no verdict (nor an
-// echo, unless its bytes were held), and nothing is read or written after
-// it.
-LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide);
+// in blocks of blockSize bytes (blockSize > 0), and writes the echo of every
+// line and the verdict decide gives for it to out, each output line whole
+// before the next is made; each line is written as soon as its line feed has
+// been read. Stops at the first failure: the lines before it stand, the line
+// it happened on gets no verdict (nor an echo, unless its bytes were held),
+// and nothing is read or written after it.
+LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide,
+                              std::size_t blockSize = lineBlockSize);
 
 }  // namespace driver

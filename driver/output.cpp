@@ -2,8 +2,8 @@
 
 #include <cassert>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+
+#include "recognizer/check.hpp"
 
 namespace driver {
 
@@ -40,13 +40,11 @@ int writeAfter(WriteResult wrote, Output& out, std::string_view* parts, std::siz
         ++parts;
         --count;
       }
+      // More taken than handed over: what was written is not known, and the
+      // output would be wrong either way.
+      RECOGNIZE_CHECK(count > 0 || size == 0, "an output took more bytes than it was given");
       if (count > 0) {
         parts->remove_prefix(size);
-      } else if (size > 0) {
-        // More taken than handed over: what was written is not known, and
-        // the output would be wrong either way.
-        std::fputs("output took more bytes than it was given\n", stderr);
-        std::abort();
       }
       skipEmpty(parts, count);
       if (count == 0) {

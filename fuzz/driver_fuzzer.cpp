@@ -23,8 +23,8 @@ namespace {
   std::abort();
 }
 
-std::string run(const std::string& content, std::size_t chunk) {
-  driver_test::ContentInput in(content, chunk);
+std::string run(const std::string& content, std::size_t chunk, std::size_t blockSize) {
+  test_support::ContentInput in(content, chunk);
   test_support::KeptOutput out;
   // Room for an echo and a verdict of every line and no more, so that a loop
   // that writes too much fails here, and one that writes without end does
@@ -32,7 +32,8 @@ std::string run(const std::string& content, std::size_t chunk) {
   const auto lines = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
   out.failAt = lines * 62 + content.size() * 2 + 1;
   out.error = ENOSPC;
-  const driver::LoopResult result = driver::echoAndDecideLines(in, out, recognizer::inLanguage);
+  const driver::LoopResult result =
+      driver::echoAndDecideLines(in, out, recognizer::inLanguage, blockSize);
   if (result.kind != driver::LoopResult::Kind::complete) {
     fail("the line loop did not complete", result.line);
   }
@@ -50,8 +51,12 @@ bool inLanguageAlone(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);
-  // The size picks how many bytes a read gives: whole, or a few at a time.
-  const std::string written = run(file, size % 4 == 0 ? size + 1 : size % 7 + 1);
+  // The size picks how many bytes a read gives, whole or a few at a time,
+  // and the blocks the loop reads in: the program's, or a few bytes, so
+  // that small inputs cross block boundaries.
+  const std::size_t chunk = size % 4 == 0 ? size + 1 : size % 7 + 1;
+  const std::size_t blockSize = size % 3 == 0 ? driver::lineBlockSize : size % 11 + 1;
+  const std::string written = run(file, chunk, blockSize);
 
   const std::string_view content = std::string_view(file).substr(0, file.find('\x1A'));
   std::size_t lines = 1;

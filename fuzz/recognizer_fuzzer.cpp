@@ -18,7 +18,8 @@
 
 namespace {
 
-struct Outcome {
+// What a procedure did: whether its rule matched, and where it left the cursor.
+struct Decision {
   bool matched;
   std::size_t cursor;
 };
@@ -32,11 +33,11 @@ struct Outcome {
 // the others are compared with it.
 constexpr recognizer::DeepGroupSettings program = test_support::groupStrategies.front();
 
-Outcome decide(const std::string& line, bool (*procedure)(), std::size_t start) {
+Decision decide(const std::string& line, bool (*procedure)(), std::size_t start) {
   recognizer::inputLine = line;
   recognizer::cursor = start;
   const bool matched = procedure();
-  const Outcome outcome{matched, recognizer::cursor};
+  const Decision outcome{matched, recognizer::cursor};
   if (outcome.cursor > recognizer::inputLine.size()) {
     fail("cursor beyond the end of the line", line);
   }
@@ -47,7 +48,7 @@ Outcome decide(const std::string& line, bool (*procedure)(), std::size_t start) 
 }
 
 // Where the cursor stands is defined only after a match.
-bool same(const Outcome& a, const Outcome& b) {
+bool same(const Decision& a, const Decision& b) {
   return a.matched == b.matched && (!a.matched || a.cursor == b.cursor);
 }
 
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string line(reinterpret_cast<const char*>(data), size);
 
   recognizer::deepGroupSettings = program;
-  const Outcome outcome = decide(line, recognizer::assignment, 0);
+  const Decision outcome = decide(line, recognizer::assignment, 0);
   recognizer::inputLine = line;
   if (recognizer::inLanguage() != (outcome.matched && outcome.cursor == line.size())) {
     fail("the verdict is not what assignment from the start gives", line);
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (shallowEnoughForReference(line)) {
-    const reference::Outcome expected = reference::recognize(line);
+    const reference::Result expected = reference::recognize(line);
     if (!same(outcome, {expected.matched, expected.cursor})) {
       fail("the reference gives another outcome", line);
     }
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (shortEnoughForEveryPlace(line)) {
     for (std::size_t start = 0; start <= line.size(); ++start) {
       for (const Procedure& p : procedures) {
-        const reference::Outcome expected = reference::run(p.rule, line, start);
+        const reference::Result expected = reference::run(p.rule, line, start);
         if (!same(decide(line, p.procedure, start), {expected.matched, expected.cursor})) {
           fail("a procedure from inside the line disagrees with the reference", line);
         }

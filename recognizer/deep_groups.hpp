@@ -18,11 +18,11 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <vector>
 
 #include "recognizer/bytes.hpp"
+#include "recognizer/check.hpp"
 
 namespace recognizer {
 
@@ -43,8 +43,8 @@ extern DeepGroupSettings deepGroupSettings;
 
 namespace deep {
 
-// Counts the "(" from from up to to.
-std::size_t countOpenings(const unsigned char* from, const unsigned char* to);
+// Counts the "(" in the bytes from begin up to, and not with, end.
+std::size_t countOpenings(const unsigned char* begin, const unsigned char* end);
 
 // The outcomes of the groups of one line whose "(" lies at or after the
 // table's start: one record for each such "(", in the order of the line,
@@ -68,15 +68,20 @@ class GroupTable {
   }
 
   // Tells where the group whose "(" is at open ends: one past its ")", or 0
-  // when it does not match. The table must cover open.
+  // when it does not match. The table must cover open, of line, size bytes
+  // long.
   //
   // The parse asks for its groups in the order of the line, so the record
   // is found by counting on from the hint. The order holds because the
   // parse moves forward, asks for a group only where its cursor stands, and
   // decides every operand once; and once a group has not matched, no rule
   // on the line goes on past it, so nothing more is asked for.
-  [[nodiscard]] RECOGNIZER_INLINE std::size_t outcome(const unsigned char* line, std::size_t open) {
-    assert(line == line_ && covers(open) && open >= hintAt_ && line[open] == '(');
+  [[nodiscard]] RECOGNIZER_INLINE std::size_t outcome(const unsigned char* line, std::size_t size,
+                                                      std::size_t open) {
+    assert(line == line_ && covers(open) && line[open] == '(');
+    // Groups are asked for in the order of the line: the hint is at or
+    // before open. The walk below, and the count, rest on it.
+    assert(open >= hintAt_);
     std::size_t index = hintRecord_;
     if (open != hintAt_) {
       // Since the hint, the parse has mostly taken a few operators and
@@ -96,15 +101,15 @@ class GroupTable {
     // would wait for both to reach the cache.
     const Record& record = records_[index];
     const std::size_t end = record.end;
-    assert(end == 0 || end > open);
-    // A group that matches ends past its "(". A wrong record could hold an
-    // end at or before it; the parse would then go back and run for ever, so
-    // such an end stops the program here, in every build. Testing end > open
-    // costs what testing end != 0 would.
+    // A group that matches ends past its "(" and within the line. A wrong
+    // record could hold an end at or before it, and the parse would go back
+    // and run for ever, or one past the line, and the parse would read
+    // beyond it; so, in every build, an end that is neither 0 nor in
+    // (open, size] stops the program. Two compares cost less here than the
+    // one unsigned compare of end - open - 1 with size - open would.
+    RECOGNIZE_CHECK(end <= size, "a group's end lies past the end of its line");
     if (end <= open) {
-      if (end != 0) {
-        std::abort();
-      }
+      RECOGNIZE_CHECK(end == 0, "a group's end lies at or before its \"(\"");
       // Only a match moves the hint: after a group that does not match,
       // nothing more on the line is asked for.
       return 0;
@@ -137,7 +142,6 @@ class GroupTable {
       while (*--open != '(') {
       }
       const std::size_t end = parse(static_cast<std::size_t>(open - line));
-      assert(end == 0 || (end > static_cast<std::size_t>(open - line) && end <= size));
       // The hint has followed the groups inside to the last of them, so it
       // names the first "(" after this group.
       records_[index] = {static_cast<Position>(end), static_cast<Position>(hintRecord_)};
@@ -181,19 +185,19 @@ RECOGNIZER_FLATTEN RECOGNIZER_NOINLINE std::size_t decideNarrow(GroupTable<std::
                                                                 std::size_t size,
                                                                 std::size_t start) {
   table.template decide<parse>(line, size, start);
-  return table.outcome(line, start);
+  return table.outcome(line, size, start);
 }
 template <std::size_t (*parse)(std::size_t)>
 RECOGNIZER_NOINLINE std::size_t decideWide(GroupTable<std::uint64_t>& table,
                                            const unsigned char* line, std::size_t size,
                                            std::size_t start) {
   table.template decide<parse>(line, size, start);
-  return table.outcome(line, start);
+  return table.outcome(line, size, start);
 }
 
-// The table of deep groups of one line: of 32-bit positions for a line
-// shorter than 4 GiB, of 64-bit ones for a longer line.
-class Groups {
+// The two tables of deep groups, of which a line uses one: of 32-bit
+// positions for a line shorter than 4 GiB, of 64-bit ones for a longer line.
+class GroupTables {
  public:
   // Forgets the table: the next group asked for may be of another line.
   void forget() {
@@ -209,10 +213,10 @@ class Groups {
   [[nodiscard]] RECOGNIZER_INLINE std::size_t outcome(const unsigned char* line, std::size_t size,
                                                       std::size_t open) {
     if (narrow_.covers(open)) {
-      return narrow_.outcome(line, open);
+      return narrow_.outcome(line, size, open);
     }
     if (wide_.covers(open)) {
-      return wide_.outcome(line, open);
+      return wide_.outcome(line, size, open);
     }
     if (deepGroupSettings.wideRecords || size > std::numeric_limits<std::uint32_t>::max()) {
       return decideWide<parse>(wide_, line, size, open);

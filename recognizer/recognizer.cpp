@@ -5,7 +5,6 @@
 #include "recognizer/recognizer.hpp"
 
 #include <cassert>
-#include <cstdlib>
 
 #include "recognizer/bytes.hpp"
 #include "recognizer/deep_groups.hpp"
@@ -89,11 +88,6 @@ RECOGNIZER_INLINE bool acceptAny(unsigned char classes) {
 // the operator of two chains (bytes.hpp); expression only by assignment, at
 // its start or after "="; and assignment only after "(", or where the call
 // began.
-//
-// So a chain keeps nothing across the call of its operand, and calls it
-// from one place. That one place matters: every rule is inlined where it is
-// called, so that all of the grammar is one function, and a second call of a
-// rule would copy all the rules below it once more.
 RECOGNIZER_INLINE bool justTook(unsigned char terminal) {
   return ruleCursor != callStart && lineBytes()[ruleCursor - 1] == terminal;
 }
@@ -121,9 +115,10 @@ RECOGNIZER_INLINE bool unaryOperator();
 bool assignment() {
   assert(!justTook('='));
   // The first alternative goes on past "=" only where the line goes on;
-  // otherwise the expression is decided from the start.
+  // otherwise the expression is decided from the start. An identifier that
+  // fails has not moved the cursor, so setting it back does no harm there.
   const std::size_t start = ruleCursor;
-  if (identifier() && !(accept('=') && !atEnd())) {
+  if (!(identifier() && accept('=') && !atEnd())) {
     ruleCursor = start;
   }
   [[maybe_unused]] const std::size_t expressionStart = ruleCursor;
@@ -143,9 +138,15 @@ bool assignment() {
 
 // operand { operator operand }: the shape of the three binary rules. Each
 // is right-recursive, with one operand before the recursion, so this loop
-// decides it, and decides every operand once. An operator extends the chain only if
-// the line goes on after it and an operand follows. When an operand fails
+// decides it, and decides every operand once. An operator extends the chain
+// only if the line goes on after it and an operand follows. When an operand fails
 // right after an operator, the chain ends before that operator.
+//
+// Since justTook tells whether an operator came right before, a chain keeps
+// nothing across the call of its operand, and calls it from one place. That
+// one place matters: every rule is inlined where it is called, so that all
+// of the grammar is one function, and a second call of a rule would copy all
+// the rules below it once more.
 template <bool (*operand)(), unsigned char operators>
 RECOGNIZER_INLINE bool chain() {
   assert(!justTookAny(operators));
@@ -248,7 +249,7 @@ RECOGNIZER_INLINE bool nestedGroup() {
   return matched;
 }
 
-deep::Groups deepGroups;
+deep::GroupTables deepGroups;
 
 // Decides the group whose "(" is at open by the rules, for the table, and
 // tells where it ends: one past its ")", or 0 when it does not match.
@@ -260,7 +261,6 @@ std::size_t parseGroup(std::size_t open) {
 RECOGNIZER_INLINE bool deepGroup() {
   const std::size_t open = ruleCursor;
   const std::size_t end = deepGroups.outcome<parseGroup>(lineBytes(), inputLine.size(), open);
-  assert(end == 0 || (end > open && end <= inputLine.size()));
   // Deciding a new table moved the cursor, so it is set either way.
   ruleCursor = end != 0 ? end : open;
   return end != 0;

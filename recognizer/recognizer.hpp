@@ -34,13 +34,14 @@ extern std::string inputLine;
 // length. A procedure that is called must find it there too.
 extern std::size_t cursor;
 
-// The byte of inputLine at index, or NUL at index == inputLine.size().
+// Returns the byte of inputLine at index, or NUL at index == inputLine.size().
 unsigned char characterAt(std::size_t index);
 
-// The verdict on inputLine: whether assignment, from the start of the line,
-// matches all of it.
+// Tells whether inputLine is in the language: whether assignment, from the
+// start of the line, matches all of it.
 bool inLanguage();
 
+// Each runs its rule at cursor, as above, and tells whether it matched.
 bool assignment();
 bool expression();
 bool term();

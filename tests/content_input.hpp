@@ -9,7 +9,7 @@
 
 #include "driver/input.hpp"
 
-namespace driver_test {
+namespace test_support {
 
 // A content held in memory, given at most chunk bytes a read, the way a pipe
 // gives what has been written so far.
@@ -18,9 +18,9 @@ class ContentInput : public driver::Input {
   explicit ContentInput(std::string_view content, std::size_t chunk = ~std::size_t{0})
       : rest_(content), chunk_(chunk) {}
 
-  driver::ReadResult read(char* into, std::size_t most) override {
-    const std::size_t size = std::min({most, chunk_, rest_.size()});
-    std::memcpy(into, rest_.data(), size);
+  driver::ReadResult read(char* destination, std::size_t limit) override {
+    const std::size_t size = std::min({limit, chunk_, rest_.size()});
+    std::memcpy(destination, rest_.data(), size);
     rest_.remove_prefix(size);
     return {size, 0};
   }
@@ -30,4 +30,4 @@ class ContentInput : public driver::Input {
   std::size_t chunk_;
 };
 
-}  // namespace driver_test
+}  // namespace test_support

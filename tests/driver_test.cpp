@@ -3,7 +3,12 @@
 // give a few bytes at a time, reads and writes that fail; the close of the
 // output, and of the input file.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -12,7 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -27,6 +31,7 @@
 #include "tests/content_input.hpp"
 #include "tests/expected_output.hpp"
 #include "tests/kept_output.hpp"
+#include "tests/scratch.hpp"
 
 namespace {
 
@@ -37,10 +42,7 @@ constexpr std::size_t block = std::size_t{1} << 20;  // the loop's read size
 // A new file's path in the temp folder, for the input files. The name is
 // random, as test programs run side by side.
 std::filesystem::path temporaryPath() {
-  static int made = 0;
-  return std::filesystem::temp_directory_path() /
-         ("recognize-driver-test-" + std::to_string(std::random_device{}()) + "-" +
-          std::to_string(++made));
+  return test_support::unusedTemporaryPath("recognize-driver-test");
 }
 
 // The outputs here take some MiB. A loop that wrote without end would take
@@ -62,7 +64,7 @@ std::string run(driver::Input& input,
 }
 
 std::string run(const std::string& content, std::size_t chunk = block) {
-  driver_test::ContentInput input(content, chunk);
+  test_support::ContentInput input(content, chunk);
   return run(input);
 }
 
@@ -92,6 +94,62 @@ TEST(LineLoop, EveryLineIsDecidedAfresh) {
   EXPECT_EQ(run(deep + "\n" + groupFurtherOn + "\n" + deep + ")\n" + deep),
             echoAndVerdict(deep, true) + echoAndVerdict(groupFurtherOn, true) +
                 echoAndVerdict(deep + ")", false) + echoAndVerdict(deep, true));
+}
+
+// The capacity of the line as each was decided, beside its size.
+std::vector<std::pair<std::size_t, std::size_t>> linesSeen;
+
+bool noteTheLine() {
+  linesSeen.emplace_back(recognizer::inputLine.size(), recognizer::inputLine.capacity());
+  return recognizer::inLanguage();
+}
+
+TEST(LineLoop, ALineHoldsNoMoreMemoryThanItNeeds) {
+  // A line gathered from blocks is held in storage reserved at its size,
+  // not grown by doubling; a short line after a long one does not keep the
+  // long one's storage.
+  const std::string longLine(3 * block + 17, 'a');
+  const std::string shortLine = "b";
+  linesSeen.clear();
+  const std::string content = longLine + "\n" + shortLine;
+  test_support::ContentInput input(content);
+  Output out;
+  EXPECT_EQ(driver::echoAndDecideLines(input, out, noteTheLine).kind,
+            driver::LoopResult::Kind::complete);
+  ASSERT_EQ(linesSeen.size(), 2U);
+  EXPECT_EQ(linesSeen[0].first, longLine.size());
+  // A reserve may round up a little, to the allocator's alignment.
+  EXPECT_LE(linesSeen[0].second, longLine.size() + 64);
+  EXPECT_EQ(linesSeen[1].first, shortLine.size());
+  EXPECT_LE(linesSeen[1].second, 2 * block);
+}
+
+// Every content above, read in blocks of a few bytes, gives what it gives
+// in blocks of 1 MiB: lines and line ends across many boundaries.
+TEST(LineLoop, SmallBlocks) {
+  const std::vector<std::string> contents = {
+      "a=b\n(a)+b\n\nq",
+      "abcdefgh\r\nij\r\n\r\n",
+      "x\r",
+      std::string("0123456789abcdef0123456789\n\x1A") + "after",
+      std::string(40, '(') + "a" + std::string(40, ')') + "\n" + std::string(100, 'z'),
+      "\r\n\r\r\n\n",
+  };
+  for (const std::string& content : contents) {
+    SCOPED_TRACE(content);
+    const std::string whole = run(content);
+    for (std::size_t blockSize = 1; blockSize <= 9; ++blockSize) {
+      for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, block}) {
+        SCOPED_TRACE("block of " + std::to_string(blockSize) + ", reads of " +
+                     std::to_string(chunk));
+        test_support::ContentInput input(content, chunk);
+        Output out;
+        EXPECT_EQ(driver::echoAndDecideLines(input, out, recognizer::inLanguage, blockSize).kind,
+                  driver::LoopResult::Kind::complete);
+        EXPECT_EQ(out.kept(), whole);
+      }
+    }
+  }
 }
 
 TEST(LineLoop, LineEndsOnABlockBoundary) {
@@ -135,7 +193,7 @@ class ScriptedInput : public driver::Input {
   ScriptedInput(std::vector<std::string> reads, int error, const Output* out = nullptr)
       : reads_(std::move(reads)), error_(error), out_(out) {}
 
-  driver::ReadResult read(char* into, std::size_t most) override {
+  driver::ReadResult read(char* destination, std::size_t limit) override {
     if (out_ != nullptr && next_ > 0) {
       writtenBeforeRead_.push_back(out_->kept());
     }
@@ -143,8 +201,8 @@ class ScriptedInput : public driver::Input {
       return {0, error_};
     }
     std::string& rest = reads_[next_];
-    const std::size_t size = std::min(most, rest.size());
-    rest.copy(into, size);
+    const std::size_t size = std::min(limit, rest.size());
+    rest.copy(destination, size);
     rest.erase(0, size);
     next_ += rest.empty() ? 1 : 0;
     return {size, 0};
@@ -236,7 +294,7 @@ TEST(LineLoop, AFailedWriteEndsTheRunWhereItFailed) {
     out.failAt = c.failsAt != nullptr ? whole.find(c.failsAt) : whole.size() - 1;
     ASSERT_NE(out.failAt, std::string::npos);
     out.error = c.error;
-    driver_test::ContentInput input("a=b\na+");
+    test_support::ContentInput input("a=b\na+");
     errno = EDOM;  // left by something before the loop
     const driver::LoopResult result =
         driver::echoAndDecideLines(input, out, recognizer::inLanguage);
@@ -267,7 +325,7 @@ TEST(LineLoop, EachOutputLineIsOneWrite) {
   const std::string composed(10000, 'm');
   const std::string fromParts(20000, 'p');
   const std::string content = "a=b\nc+\n\n" + composed + "\n" + fromParts + "\n(x)";
-  driver_test::ContentInput input(content);
+  test_support::ContentInput input(content);
   test_support::KeptOutput out;
   EXPECT_EQ(driver::echoAndDecideLines(input, out, recognizer::inLanguage).kind,
             driver::LoopResult::Kind::complete);
@@ -295,7 +353,7 @@ TEST(LineLoop, ShortAndInterruptedWritesGoOnWhereTheyStopped) {
   const std::string expected = mixedOutput();
   for (const UnevenWrites& c : cases) {
     SCOPED_TRACE(c.what);
-    driver_test::ContentInput input(content);
+    test_support::ContentInput input(content);
     test_support::KeptOutput out;
     out.most = c.most;
     out.interruptEvery = c.interruptEvery;
@@ -316,7 +374,7 @@ TEST(LineLoop, AWriteFailureInsideALongLineEndsTheRun) {
   const std::size_t failAt = expected.find(std::string(5 * block, '1')) + 2 * block;
   for (const std::size_t most : {std::string::npos, block / 2 + 1}) {
     SCOPED_TRACE(most);
-    driver_test::ContentInput input(content);
+    test_support::ContentInput input(content);
     test_support::KeptOutput out;
     out.most = most;
     out.failAt = failAt;
@@ -342,7 +400,9 @@ class GreedyOutput : public driver::Output {
 TEST(LineLoopDeathTest, AnOutputThatTakesMoreThanItIsGivenEndsTheProgram) {
   GreedyOutput out;
   std::string_view line = "a\n";
-  EXPECT_DEATH(driver::writeAll(out, &line, 1), "output took more bytes than it was given");
+  EXPECT_DEATH(driver::writeAll(out, &line, 1),
+               "^recognize: internal error at driver/output.cpp:[0-9]+: an output took more bytes "
+               "than it was given\n");
 }
 
 struct Close {
@@ -404,7 +464,7 @@ TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
     SCOPED_TRACE(what);
     linesDecided = 0;
     Output out;
-    driver_test::ContentInput input("a=b\n(((a)))\nc\n");
+    test_support::ContentInput input("a=b\n(((a)))\nc\n");
     const driver::LoopResult result = driver::echoAndDecideLines(input, out, decide);
     EXPECT_EQ(result.kind, driver::LoopResult::Kind::decideFailed);
     EXPECT_EQ(result.line, 2U);
@@ -450,5 +510,46 @@ TEST(InputFile, AClosedFileLetsGoOfItsDescriptor) {
   EXPECT_EQ(got.error, 0);
   EXPECT_EQ(std::string(bytes.data(), got.size), "next\n");
 }
+
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+// Fills all it is asked to, and says it gave a byte more.
+class OverfullInput : public driver::Input {
+ public:
+  driver::ReadResult read(char* destination, std::size_t limit) override {
+    std::fill_n(destination, limit, 'a');
+    return {limit + 1, 0};
+  }
+};
+
+TEST(LineLoopDeathTest, AReadOfMoreThanWasAskedForStopsTheProgram) {
+  // The loop would scan past its block; in every build it stops instead,
+  // and says why.
+  EXPECT_DEATH(
+      {
+        OverfullInput input;
+        Output out;
+        driver::echoAndDecideLines(input, out, recognizer::inLanguage, 8);
+      },
+      "^recognize: internal error at driver/lines.cpp:[0-9]+: a read gave more bytes than were "
+      "asked for\n");
+}
+#endif
+
+#ifndef _WIN32
+TEST(InputFile, ADirectoryLetsGoOfItsDescriptor) {
+  // A directory opens, but is refused: its descriptor must be closed at
+  // once, or the program holds it to the end. The lowest free descriptor
+  // shows it.
+  const test_support::ScratchDirectory directory("recognize-driver-test");
+  const int probe = ::open("/dev/null", O_RDONLY);  // NOLINT(cppcoreguidelines-pro-type-vararg)
+  ASSERT_GE(probe, 0);
+  ::close(probe);
+  const driver::InputFile input(directory.path().c_str());
+  EXPECT_FALSE(input.isOpen());
+  const int next = ::open("/dev/null", O_RDONLY);  // NOLINT(cppcoreguidelines-pro-type-vararg)
+  EXPECT_EQ(next, probe);
+  ::close(next);
+}
+#endif
 
 }  // namespace

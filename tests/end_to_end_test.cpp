@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "tests/expected_output.hpp"
+#include "tests/scratch.hpp"
 
 namespace {
 
@@ -46,8 +47,8 @@ void writeFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-struct Outcome {
-  int status;  // exit status, or 128 + the signal that ended it
+struct RunResult {
+  int status;  // the program's exit status, or 128 + the signal that ended it
   std::string out;
   std::string err;
   std::string pauseLog;
@@ -57,9 +58,7 @@ struct Outcome {
 // A fresh working directory with the stand-in pause, removed at the end.
 class WorkingDirectory {
  public:
-  WorkingDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "recognize-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+  WorkingDirectory() : scratch_("recognize-test"), path_(scratch_.path()) {
     fs::create_directory(path_ / "bin");
     writeFile(path_ / "bin" / "pause",
               "#!/bin/sh\necho ran >> pause.log\ncat stderr > stderr-at-pause 2>/dev/null\n"
@@ -68,9 +67,11 @@ class WorkingDirectory {
                                                  fs::perms::group_exec | fs::perms::others_read |
                                                  fs::perms::others_exec);
   }
-  ~WorkingDirectory() { fs::remove_all(path_); }
+  ~WorkingDirectory() = default;
   WorkingDirectory(const WorkingDirectory&) = delete;
   WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+  WorkingDirectory(WorkingDirectory&&) = delete;
+  WorkingDirectory& operator=(WorkingDirectory&&) = delete;
 
   [[nodiscard]] const fs::path& path() const { return path_; }
 
@@ -84,23 +85,33 @@ class WorkingDirectory {
 
   // Runs recognize here; redirect says where its standard output goes, and
   // prefix is shell text right before the executable: a command of its own
-  // ending in ";", or a command that runs it. A run that has not ended after
-  // runSeconds is stopped, and one that writes more than 128 MiB ends there,
-  // so that a program that waits or writes for ever fails the test instead of
-  // holding the whole test run or filling the disk. A stopped run ends the
-  // test, by an exception, well within the test's own time limit, as every
-  // run after it would only wait as long again.
-  [[nodiscard]] Outcome run(const std::string& redirect = "> stdout",
-                            const std::string& prefix = "") const {
-    const std::string command = "cd '" + path_.string() +
-                                "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; " + prefix +
-                                " timeout -k 2 " + std::to_string(runSeconds) +
-                                " " RECOGNIZE_EMULATOR "'" + program_ + "' 2> stderr " + redirect;
+  // ending in ";", or a command that runs it. The status is the program's
+  // own, through a pipe too, where the shell would give the last command's.
+  // A run that has not ended after runSeconds is stopped, and one that
+  // writes more than 128 MiB ends there, so that a program that waits or
+  // writes for ever fails the test instead of holding the whole test run or
+  // filling the disk. A stopped run ends the test, by an exception, well
+  // within the test's own time limit, as every run after it would only wait
+  // as long again.
+  [[nodiscard]] RunResult run(const std::string& redirect = "> stdout",
+                              const std::string& prefix = "") const {
+    const fs::path statusFile = path_ / "status";
+    const std::string command =
+        "cd '" + path_.string() + "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; { " + prefix +
+        " timeout -k 2 " + std::to_string(runSeconds) + " " RECOGNIZE_EMULATOR "'" + program_ +
+        "' 2> stderr; echo $? > status; } " + redirect;
     // A pipe whose reader has gone must end the program the default way.
     std::signal(SIGPIPE, SIG_DFL);
-    const int wait = std::system(command.c_str());
-    Outcome result{};
-    result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+    const int shell = std::system(command.c_str());
+    if (!WIFEXITED(shell) || WEXITSTATUS(shell) == 127) {
+      throw std::runtime_error("the shell could not run " + command);
+    }
+    const std::string status = readFile(statusFile);
+    if (status.empty() || status.back() != '\n') {
+      throw std::runtime_error("no status of recognize from " + command);
+    }
+    RunResult result{};
+    result.status = std::stoi(status);
     // timeout's status for a program it stopped, and for one it had to kill.
     if (result.status == 124 || result.status == 128 + SIGKILL) {
       throw std::runtime_error("recognize did not end within " + std::to_string(runSeconds) +
@@ -114,31 +125,27 @@ class WorkingDirectory {
   }
 
  private:
+  test_support::ScratchDirectory scratch_;
   fs::path path_;
   std::string program_ = RECOGNIZE_EXECUTABLE;
 };
 
-// One folder per case: its input.txt (a file, a folder, or none at all), the
-// expected standard output, and the exit status when it is not 0.
-std::vector<std::string> caseNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(CASES_DIRECTORY)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+// One folder per case, as the build found them: its input.txt (a file, a
+// folder, or none at all), the expected standard output, and the exit status
+// when it is not 0.
+std::vector<std::string> caseNames() { return test_support::splitNames(CASE_NAMES); }
 
 class Fixture : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Fixture, WritesExactlyTheExpectedOutput) {
   const fs::path folder = fs::path(CASES_DIRECTORY) / GetParam();
+  ASSERT_TRUE(fs::is_directory(folder)) << "no case " << folder << ": configure the build again";
   const WorkingDirectory directory;
   if (fs::exists(folder / "input.txt")) {
     fs::copy(folder / "input.txt", directory.path() / "input.txt", fs::copy_options::recursive);
   }
   const std::string status = readFile(folder / "expected_status");
-  const Outcome run = directory.run();
+  const RunResult run = directory.run();
   EXPECT_EQ(run.out, readFile(folder / "expected_stdout") + pauseMarker);
   EXPECT_EQ(run.status, status.empty() ? 0 : std::stoi(status));
   EXPECT_EQ(run.err, "");
@@ -165,7 +172,7 @@ TEST(Input, UnreadableFileCannotBeOpened) {
     directory.copyProgramHere();
     asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
   }
-  const Outcome run = directory.run("> stdout", asUser);
+  const RunResult run = directory.run("> stdout", asUser);
   EXPECT_EQ(run.out, "Unable to open input.txt\n" + pauseMarker);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
@@ -185,7 +192,8 @@ TEST(Input, DeepLineUnderASmallStack) {
   writeFile(directory.path() / "input.txt", deep + "\n" + chain + "\n" + deep + ")");
   // qemu-user ignores the limit and takes its guest's stack from
   // QEMU_STACK_SIZE.
-  const Outcome run = directory.run("> stdout", "ulimit -s 1024; export QEMU_STACK_SIZE=1048576;");
+  const RunResult run =
+      directory.run("> stdout", "ulimit -s 1024; export QEMU_STACK_SIZE=1048576;");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out == echoAndVerdict(deep, true) + echoAndVerdict(chain, false) +
                              echoAndVerdict(deep + ")", false) + pauseMarker)
@@ -325,7 +333,7 @@ TEST(Input, AReadErrorIsNoEndOfFile) {
     }
     const WorkingDirectory directory;
     fs::create_symlink(c.file, directory.path() / "input.txt");
-    const Outcome run = directory.run("> stdout", c.prefix);
+    const RunResult run = directory.run("> stdout", c.prefix);
     EXPECT_EQ(run.out, pauseMarker);
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, std::string("recognize: cannot read input.txt: ") + c.cause + "\n");
@@ -358,7 +366,7 @@ TEST(Input, OpensAsDescriptorZero) {
     } else {
       writeFile(directory.path() / "input.txt", "a=b\na+");
     }
-    const Outcome run = directory.run("> stdout <&-");
+    const RunResult run = directory.run("> stdout <&-");
     EXPECT_EQ(run.out, c.out + pauseMarker);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, "");
@@ -397,7 +405,7 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
     if (c.secondLine.empty()) {
       fs::resize_file(input, std::uintmax_t{5} << 30);
     }
-    const Outcome run = directory.run("> stdout", smallAddressSpace);
+    const RunResult run = directory.run("> stdout", smallAddressSpace);
     std::string expected = echoAndVerdict("a=b", true);
     if (c.echoed) {
       expected += "String read from file: " + c.secondLine + "\n";
@@ -407,6 +415,99 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.pauseLog, "ran\n");
+  }
+}
+
+// A content whose lines the program must decide, or fail to, in an address
+// space of limit KiB: the memory it needs, as measured on a 64-bit Linux
+// host, lies well inside the limit where it should fit, and well beyond it
+// where a fault makes it hold more (or, for the row that must not fit, less).
+struct MemoryShape {
+  const char* what;
+  std::string content;   // every line in the language, each ended by a line feed
+  unsigned limit;        // KiB
+  bool lastLineDecided;  // otherwise the last line is held, but not decided
+};
+
+// The same unit repeated until the text holds size bytes or a little more.
+std::string repeated(const std::string& unit, std::size_t size) {
+  std::string text;
+  text.reserve(size + unit.size());
+  while (text.size() < size) {
+    text += unit;
+  }
+  return text;
+}
+
+// count groups, one inside the other, around "a".
+std::string nested(std::size_t count) {
+  return std::string(count, '(') + "a" + std::string(count, ')');
+}
+
+// The bytes the program writes for the lines of content, each in the
+// language, and the echo alone of the last when it is not decided.
+std::size_t outputSize(const std::string& content, bool lastLineDecided) {
+  const std::size_t echo = std::string("String read from file: \n").size();
+  const std::size_t verdict = std::string("The string \"\" is in the language.\n").size();
+  std::size_t size = 0;
+  for (std::size_t at = 0;;) {
+    const std::size_t lineFeed = content.find('\n', at);
+    const std::size_t length = (lineFeed == std::string::npos ? content.size() : lineFeed) - at;
+    size += 2 * length + echo + verdict;
+    if (lineFeed == std::string::npos) {
+      return lastLineDecided ? size : size - length - verdict;
+    }
+    at = lineFeed + 1;
+  }
+}
+
+TEST(Memory, LinesFitTheMemoryTheyNeed) {
+  if (sanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limits leave";
+  }
+  if (sizeof(RECOGNIZE_EMULATOR) > 1) {
+    GTEST_SKIP() << "an emulator's address space is not its guest's";
+  }
+  const std::vector<MemoryShape> cases = {
+      // 20 MB of groups side by side, each decided by a nested call: 46 MB.
+      // With the depth of calls not restored after a group, the table of
+      // deep groups takes over and needs 65 MB.
+      {"groups side by side", repeated("(a)+", 20'000'000) + "a", 56 * 1024, true},
+      // 16 MB of groups 64 deep, which nest by calls: 38 MB. A table
+      // from the 64th level on would need 84 MB.
+      {"64 levels", repeated(nested(64) + "+", 16'000'000) + "a", 60 * 1024, true},
+      // The same 65 deep: the 65th level is decided from the table, which
+      // does not fit. Decided by calls, the line would fit.
+      {"65 levels", repeated(nested(65) + "+", 16'000'000) + "a", 60 * 1024, false},
+      // A table of 4 M groups is let go after its line, so that the third
+      // line, of 40 MiB, can be held: 89 MB, and 120 MB with the table kept.
+      {"a deep line, then a long one",
+       nested(4'000'000) + "\na\n" + std::string(std::size_t{40} << 20, 'a'), 104 * 1024, true},
+      // 4 M groups with records of 32-bit positions: 46 MB, and 77 MB with
+      // 64-bit ones.
+      {"narrow records", nested(4'000'000), 60 * 1024, true},
+      // A line of 65 MiB, gathered from its blocks into storage reserved at
+      // its size: 141 MB. Grown by doubling, the storage would reach 128 MiB
+      // while the old one and the blocks are still held: 205 MB.
+      {"a line of 65 MiB", std::string(std::size_t{65} << 20, 'a'), 172 * 1024, true},
+  };
+  for (const MemoryShape& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WorkingDirectory directory;
+    writeFile(directory.path() / "input.txt", c.content);
+    // The output is counted rather than kept: it may be larger than a run
+    // may write.
+    const RunResult run =
+        directory.run("| wc -c > stdout", "ulimit -v " + std::to_string(c.limit) + ";");
+    EXPECT_EQ(run.out,
+              std::to_string(outputSize(c.content, c.lastLineDecided) + pauseMarker.size()) + "\n");
+    if (c.lastLineDecided) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.status, 3);
+      EXPECT_EQ(run.err, "recognize: cannot decide line 1 of input.txt: not enough memory\n");
+    }
   }
 }
 
@@ -467,7 +568,7 @@ TEST(Input, APipeIsReadAsItComes) {
   const WorkingDirectory directory;
   ASSERT_EQ(::mkfifo((directory.path() / "input.txt").c_str(), 0600), 0);
   const JoinedThread writer(std::thread(writeAsAPipeGivesIt, directory.path()));
-  const Outcome run = directory.run();
+  const RunResult run = directory.run();
   EXPECT_EQ(run.out, echoAndVerdict("a=b", true) + echoAndVerdict("a+", false) + pauseMarker);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
@@ -549,7 +650,7 @@ TEST(Output, FailedWritesAreReported) {
     } else if (c.input != nullptr) {
       writeFile(directory.path() / "input.txt", c.input);
     }
-    const Outcome run = directory.run(c.redirect);
+    const RunResult run = directory.run(c.redirect);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.pauseLog, "ran\n");
@@ -611,7 +712,7 @@ TEST(Output, AHungUpTerminalIsAFailedWrite) {
     if (input != nullptr) {
       writeFile(directory.path() / "input.txt", input);
     }
-    const Outcome run = directory.run(terminal.redirect());
+    const RunResult run = directory.run(terminal.redirect());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "recognize: cannot write standard output: Input/output error\n");
     EXPECT_EQ(run.pauseLog, "ran\n");
@@ -630,7 +731,7 @@ TEST(Output, AFailedEchoEndsTheRunBeforeItsLineIsDecided) {
   // Deciding these groups would need more memory than the limit leaves.
   const WorkingDirectory directory;
   writeFile(directory.path() / "input.txt", std::string(std::size_t{32} << 20, '('));
-  const Outcome run = directory.run("> /dev/full", smallAddressSpace);
+  const RunResult run = directory.run("> /dev/full", smallAddressSpace);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "recognize: cannot write standard output: No space left on device\n");
   EXPECT_EQ(run.pauseLog, "ran\n");
@@ -644,24 +745,32 @@ std::string manyLines(int count) {
   return lines;
 }
 
-TEST(Output, ReaderThatLeavesEarlyEndsTheRunQuietly) {
-  const WorkingDirectory directory;
-  writeFile(directory.path() / "input.txt", manyLines(100000));
-  const Outcome run = directory.run("| head -n 1 > stdout");
-  EXPECT_EQ(run.out, "String read from file: a+b\n");
-  EXPECT_EQ(run.err, "");
-}
+struct ReaderLeaves {
+  const char* what;
+  const char* prefix;  // shell text before the program, as WorkingDirectory::run takes
+  int status;
+  const char* err;
+};
 
-TEST(Output, ReaderThatLeavesIsAFailedWriteWhereThePipeSignalIsIgnored) {
-  const WorkingDirectory directory;
-  writeFile(directory.path() / "input.txt", manyLines(100000));
-  // The status of the program, not of head, which ends the pipeline.
-  const Outcome run =
-      directory.run("; echo $? > status; } | head -n 1 > stdout", "trap '' PIPE; {");
-  EXPECT_EQ(readFile(directory.path() / "status"), "2\n");
-  EXPECT_EQ(run.out, "String read from file: a+b\n");
-  EXPECT_EQ(run.err, "recognize: cannot write standard output: Broken pipe\n");
-  EXPECT_EQ(run.pauseLog, "ran\n");
+TEST(Output, ReaderThatLeavesEarlyEndsTheRunQuietly) {
+  // The program must end once its reader has gone: by SIGPIPE, the default,
+  // and with SIGPIPE ignored by the failed write, which it tells.
+  const std::vector<ReaderLeaves> cases = {
+      {"SIGPIPE by default", "", 128 + SIGPIPE, ""},
+      {"SIGPIPE ignored", "trap '' PIPE;", 2,
+       "recognize: cannot write standard output: Broken pipe\n"},
+  };
+  for (const ReaderLeaves& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WorkingDirectory directory;
+    writeFile(directory.path() / "input.txt", manyLines(100000));
+    const RunResult run = directory.run("| head -n 1 > stdout", c.prefix);
+    EXPECT_EQ(run.out, "String read from file: a+b\n");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    // The pause runs after a failed write, but not after the signal.
+    EXPECT_EQ(run.pauseLog, c.status == 2 ? "ran\n" : "");
+  }
 }
 
 // A pipe whose write end is non-blocking and already full, as a parent may
@@ -755,7 +864,7 @@ TEST(Output, AFullNonBlockingOutputIsWaitedFor) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       drained = pipe.readToTheEnd();
     });
-    Outcome run{};
+    RunResult run{};
     try {
       run = directory.run(pipe.redirect());
     } catch (...) {

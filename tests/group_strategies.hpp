@@ -25,8 +25,8 @@ inline constexpr std::array<recognizer::DeepGroupSettings, 6> groupStrategies = 
 
 namespace recognizer {
 
-// How a test names its setting: GoogleTest would print its bytes, padding
-// and all, which differ from one run to the next.
+// Prints the setting as a test names it: GoogleTest would print its bytes,
+// padding and all, which differ from one run to the next.
 inline void PrintTo(const DeepGroupSettings& settings, std::ostream* out) {
   *out << "nesting limit " << settings.nestingLimit
        << (settings.wideRecords ? ", wide records" : "");

@@ -75,8 +75,9 @@ struct VerdictCase {
 std::vector<VerdictCase> verdictsOfTheCases() {
   const std::string_view echo = "String read from file: ";
   std::vector<VerdictCase> cases;
-  for (const auto& folder : std::filesystem::directory_iterator(CASES_DIRECTORY)) {
-    const std::filesystem::path file = folder.path() / "expected_stdout";
+  for (const std::string& name : test_support::splitNames(CASE_NAMES)) {
+    const std::filesystem::path file =
+        std::filesystem::path(CASES_DIRECTORY) / name / "expected_stdout";
     const std::string expected = test_support::readFile(file);
     if (expected.empty()) {
       ADD_FAILURE() << file.string() << ": missing or empty";
@@ -271,7 +272,7 @@ TEST_P(GroupStrategies, EveryByteInEveryPlaceAgreesWithTheReference) {
     for (const auto& [before, after] : places) {
       std::string line = before;
       line.append(1, static_cast<char>(byte)).append(after);
-      const reference::Outcome expected = reference::recognize(line);
+      const reference::Result expected = reference::recognize(line);
       setLine(line);
       const bool matched = recognizer::assignment();
       ASSERT_EQ(matched, expected.matched) << "byte " << byte << " in \"" << line << '"';
@@ -370,7 +371,7 @@ TEST_P(GroupStrategies, AgreesWithTheReferenceOnGeneratedLines) {
     if (random() % 2 == 0) {
       line = mutate(line, random);
     }
-    const reference::Outcome expected = reference::recognize(line);
+    const reference::Result expected = reference::recognize(line);
     setLine(line);
     const bool matched = recognizer::assignment();
     ASSERT_EQ(matched, expected.matched) << '"' << line << '"';
@@ -424,7 +425,7 @@ TEST(Phrases, EveryProcedureFromEveryCursorAgreesWithTheReference) {
   for (const std::string& line : lines) {
     for (std::size_t start = 0; start <= line.size(); ++start) {
       for (const Procedure& p : procedures) {
-        const reference::Outcome expected = reference::run(p.rule, line, start);
+        const reference::Result expected = reference::run(p.rule, line, start);
         for (const recognizer::DeepGroupSettings& strategy : test_support::groupStrategies) {
           recognizer::deepGroupSettings = strategy;
           setLine(line, start);

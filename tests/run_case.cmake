@@ -15,8 +15,8 @@
 # Standard output must be expected_stdout exactly. On Windows every line ends
 # in CR LF, written so by the C runtime, and the pause of cmd writes its
 # prompt after the program's output: some text must follow it, whatever it
-# says, and standard error must be empty. Elsewhere there is no pause
-# command and the shell says so on standard error.
+# says. Elsewhere there is no pause command and the shell says so on
+# standard error. Either way standard error holds nothing else.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(variable IN ITEMS EXECUTABLE CASE WORK)
@@ -96,8 +96,12 @@ elseif(WINDOWS AND actual_length EQUAL expected_length)
 elseif(NOT WINDOWS AND actual_length GREATER expected_length)
   string(APPEND failures "\nmore output than ${CASE}/expected_stdout")
 endif()
-if(WINDOWS AND NOT errors STREQUAL "")
-  string(APPEND failures "\nstandard error not empty:\n${errors}")
+if(NOT WINDOWS)
+  # The shell's word on the missing pause, one line that names it.
+  string(REGEX REPLACE "[^\n]*pause[^\n]*\n" "" errors "${errors}")
+endif()
+if(NOT errors STREQUAL "")
+  string(APPEND failures "\nstandard error holds more than the pause's:\n${errors}")
 endif()
 
 if(NOT failures STREQUAL "")

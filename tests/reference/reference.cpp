@@ -144,7 +144,7 @@ bool assignment() {
 
 }  // namespace
 
-Outcome run(Rule rule, std::string_view text, std::size_t start) {
+Result run(Rule rule, std::string_view text, std::size_t start) {
   bool (*const procedures[])() = {assignment, expression, term,   factor, primary,
                                   identifier, integer,    letter, digit,  unaryOperator};
   line = text;
@@ -154,11 +154,11 @@ Outcome run(Rule rule, std::string_view text, std::size_t start) {
   return {matched, cursor, calls};
 }
 
-Outcome recognize(std::string_view text) { return run(Rule::assignment, text, 0); }
+Result recognize(std::string_view text) { return run(Rule::assignment, text, 0); }
 
 bool inLanguage(std::string_view text) {
-  const Outcome outcome = recognize(text);
-  return outcome.matched && outcome.cursor == text.size();
+  const Result result = recognize(text);
+  return result.matched && result.cursor == text.size();
 }
 
 }  // namespace reference

@@ -11,8 +11,10 @@
 
 namespace reference {
 
-struct Outcome {
-  bool matched;         // assignment succeeded at 0
+// What a rule did from where it began: whether it matched, where it left
+// the cursor, and how many calls it made.
+struct Result {
+  bool matched;         // the rule matched at its start
   std::size_t cursor;   // where it left the cursor
   std::uint64_t calls;  // calls of the ten rule procedures, the top one included
 };
@@ -32,10 +34,10 @@ enum class Rule {
 };
 
 // Runs rule on text from start, at most text.size().
-Outcome run(Rule rule, std::string_view text, std::size_t start);
+Result run(Rule rule, std::string_view text, std::size_t start);
 
 // Runs assignment on text from cursor 0.
-Outcome recognize(std::string_view text);
+Result recognize(std::string_view text);
 
 // Whether text is in the language: assignment matches up to its end.
 bool inLanguage(std::string_view text);

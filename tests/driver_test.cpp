@@ -401,7 +401,7 @@ TEST(LineLoopDeathTest, AnOutputThatTakesMoreThanItIsGivenEndsTheProgram) {
   GreedyOutput out;
   std::string_view line = "a\n";
   EXPECT_DEATH(driver::writeAll(out, &line, 1),
-               "^recognize: internal error at driver/output.cpp:[0-9]+: an output took more bytes "
+               "^recognize: internal error at driver/output.cpp:.+: an output took more bytes "
                "than it was given\n");
 }
 

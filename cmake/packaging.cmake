@@ -1,6 +1,9 @@
 # What install puts in place, and the packages cpack makes of it: a .deb of
 # the Linux build, installing into /usr, and a .zip of the Windows build.
 include(GNUInstallDirs)
+# The folders install makes, whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(WIN32)
   # A folder to unzip and double-click in: recognize.exe at its top, the
   # example input.txt beside it, and a README and the license for Windows
@@ -45,7 +48,24 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   # Depends on the libc and libstdc++ it was linked with (dpkg-shlibdeps).
+  # For a cross build, dpkg-shlibdeps is run with DEB_HOST_ARCH set to that
+  # architecture, so that it finds its libraries (.ci/release does).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Debian's name of the host's architecture; dpkg's own for a native build.
+  if(CMAKE_CROSSCOMPILING)
+    set(deb_architectures aarch64=arm64 x86_64=amd64 i686=i386 arm=armhf powerpc64le=ppc64el
+                          s390x=s390x mips64el=mips64el mipsel=mipsel riscv64=riscv64)
+    foreach(pair IN LISTS deb_architectures)
+      if(pair MATCHES "^${CMAKE_SYSTEM_PROCESSOR}=(.*)$")
+        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+      message(WARNING "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}: the .deb would be dpkg's")
+    endif()
+  endif()
+  # As dpkg-deb --build makes it.
+  set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
   # Debian's layout of what install put in place, made when the package is.
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-layout.cmake)
 endif()

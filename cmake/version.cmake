@@ -18,8 +18,8 @@
 # A development build is dated by its commit, in UTC. A shallow clone does
 # not know N: its builds are N = 0, which dpkg and rpm both sort before
 # every counted build of that version, with a warning (git fetch
-# --unshallow counts them); nor can it always tell which commit dated a
-# section, and then takes X.Y.Z, with a warning.
+# --unshallow counts them); nor can it tell whether its first commit dated
+# the section, and then builds X.Y.Z+dev.0.gHASH, with a warning.
 #
 # The source archive (.ci/release), which has no git, carries the version
 # in the file VERSION at its top: two lines, the version and its date
@@ -137,19 +137,26 @@ function(recognize_version top version_out date_out depends_out)
     set(line "${CMAKE_MATCH_1}")
     git(blame blame --porcelain -L "${line},${line}" HEAD -- CHANGELOG.md)
     string(SUBSTRING "${blame}" 0 40 dated_by)
-    if(dated_by STREQUAL commit)
-      if(shallow STREQUAL "true" AND blame MATCHES "\nboundary\n")
-        message(WARNING "A shallow clone, which cannot tell whether this commit dated the "
-                        "section of ${section} in CHANGELOG.md or one before it: recognize is "
-                        "version ${section}, the release (git fetch --unshallow tells)")
-      endif()
+    if(shallow STREQUAL "true" AND blame MATCHES "\nboundary\n")
+      # The heading is as old as the clone: it may be this commit's or one's
+      # before it, which git fetch --deepen=1 would show. Not a release,
+      # rather than a release that may not be one.
+      message(WARNING "A shallow clone, which cannot tell whether this commit dated the "
+                      "section of ${section} in CHANGELOG.md or one before it: recognize is "
+                      "built as a development build after it (git fetch --deepen=1 tells)")
+      set(version "${section}+dev.${count}.g${hash}")
+      set(date "${commit_date}")
+    elseif(dated_by STREQUAL commit)
       set(version "${section}")
       set(date "${section_date}")
     else()
       set(version "${section}+dev.${count}.g${hash}")
       set(date "${commit_date}")
-      message(STATUS "A commit after the release ${section}, which opened no section "
-                     "\"## X.Y.Z (unreleased)\" in CHANGELOG.md for the next: a development build")
+      # Standard output is VERSION's lines in script mode.
+      if(NOT CMAKE_SCRIPT_MODE_FILE)
+        message(STATUS "A commit after the release ${section}, which opened no section "
+                       "\"## X.Y.Z (unreleased)\" in CHANGELOG.md for the next: a development build")
+      endif()
     endif()
   endif()
   if(shallow STREQUAL "true" AND NOT version STREQUAL section)

@@ -10,8 +10,10 @@
 #   with -static (CMAKE_EXE_LINKER_FLAGS) is linked -static-pie where the
 #   toolchain can link one, and as a plain static program elsewhere;
 # - libstdc++'s checks (_GLIBCXX_ASSERTIONS) with
-#   RECOGNIZE_HARDENING_LIBSTDCXX_ASSERTIONS, off: they cost 2 to 9 % more
-#   instructions inside the verdict (bench/run-comparison --instructions).
+#   RECOGNIZE_HARDENING_LIBSTDCXX_ASSERTIONS, off: they cost 12 % more
+#   instructions inside the verdict on deeply nested lines, 9 % on deep
+#   lines with operators (bench/run-comparison --instructions), nothing on
+#   flat ones.
 #
 # A flag the distribution already gives in CMAKE_CXX_FLAGS (an RPM build's
 # %optflags) is left to it, so that its choice wins. On Windows (mingw-w64)
@@ -30,7 +32,6 @@ if(MSVC)
   message(FATAL_ERROR "RECOGNIZE_HARDENING is for GCC and Clang; MSVC's /GS and /guard:cf are not set here")
 endif()
 include(CheckCXXSourceCompiles)
-include(CheckPIESupported)
 
 set(recognize_probe "int main() { return 0; }")
 # hardening_flag(NAME FLAG...): FLAG compiles and links with no warning.
@@ -151,8 +152,15 @@ if(NOT WIN32)
       message(STATUS "Hardening: the toolchain links no static-pie program: linked -static, not PIE")
     endif()
   else()
-    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-    check_pie_supported(LANGUAGES CXX)
+    # -fPIE on every target, the static libraries too, which are linked into
+    # the programs alone: POSITION_INDEPENDENT_CODE would build those -fPIC,
+    # which lets no call between their functions be inlined (interposition)
+    # and costs 7 % more instructions inside the verdict.
+    hardening_flag(RECOGNIZE_HAS_PIE -fPIE -pie)
+    if(RECOGNIZE_HAS_PIE)
+      list(APPEND compile -fPIE)
+      list(APPEND link -pie)
+    endif()
   endif()
 endif()
 

@@ -155,7 +155,7 @@ if(NOT WIN32)
     # -fPIE on every target, the static libraries too, which are linked into
     # the programs alone: POSITION_INDEPENDENT_CODE would build those -fPIC,
     # which lets no call between their functions be inlined (interposition)
-    # and costs 7 % more instructions inside the verdict.
+    # and costs 6 % more instructions inside the verdict on short lines.
     hardening_flag(RECOGNIZE_HAS_PIE -fPIE -pie)
     if(RECOGNIZE_HAS_PIE)
       list(APPEND compile -fPIE)

@@ -4,8 +4,9 @@
 # the RPM recipe turn it on; the developer's build leaves it off).
 #
 # - stack protector (strong), _FORTIFY_SOURCE (3 where the C library has
-#   it, else 2), stack-clash protection, -fcf-protection on x86 and
-#   -mbranch-protection=standard on 64-bit Arm;
+#   it, else 2), stack-clash protection, -fcf-protection on x86 where the
+#   C library is built for CET, and -mbranch-protection=standard (return
+#   addresses signed, branch targets marked) on 64-bit Arm;
 # - full RELRO with -z now, a non-executable stack, PIE; a program linked
 #   with -static (CMAKE_EXE_LINKER_FLAGS) is linked -static-pie where the
 #   toolchain can link one, and as a plain static program elsewhere;
@@ -104,10 +105,23 @@ if(NOT given AND RECOGNIZE_HAS_STACK_CLASH)
 endif()
 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
+  # The kernel turns CET on for a program whose every object is marked for
+  # it, the C library's start files too: where they are not (Debian 12), the
+  # program is not marked, and the flag protects nothing. It costs 0.6 %
+  # more instructions inside the verdict on short lines, and 3 % more time
+  # on long ones, so it is given only where it is in force, where the link
+  # of a program of marked objects alone succeeds.
   given_by_distribution("-fcf-protection" given)
-  hardening_flag(RECOGNIZE_HAS_CF_PROTECTION -fcf-protection)
+  set(CMAKE_REQUIRED_FLAGS "-Werror -fcf-protection")
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fcf-protection LINKER:-z,cet-report=error)
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles("${recognize_probe}" RECOGNIZE_HAS_CF_PROTECTION)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
   if(NOT given AND RECOGNIZE_HAS_CF_PROTECTION)
     list(APPEND compile -fcf-protection)
+  elseif(NOT given)
+    message(STATUS "Hardening: no -fcf-protection, as the C library's start files are not marked for CET")
   endif()
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
   given_by_distribution("-mbranch-protection" given)

@@ -51,17 +51,19 @@ else()
   # For a cross build, dpkg-shlibdeps is run with DEB_HOST_ARCH set to that
   # architecture, so that it finds its libraries (.ci/release does).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # Debian's name of the host's architecture; dpkg's own for a native build.
-  if(CMAKE_CROSSCOMPILING)
-    set(deb_architectures aarch64=arm64 x86_64=amd64 i686=i386 arm=armhf powerpc64le=ppc64el
-                          s390x=s390x mips64el=mips64el mipsel=mipsel riscv64=riscv64)
-    foreach(pair IN LISTS deb_architectures)
-      if(pair MATCHES "^${CMAKE_SYSTEM_PROCESSOR}=(.*)$")
-        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${CMAKE_MATCH_1}")
-      endif()
-    endforeach()
+  # Debian's name of the host's architecture, as dpkg-architecture tells it
+  # for the cross compiler's triplet; dpkg's own for a native build.
+  if(CMAKE_CROSSCOMPILING AND RECOGNIZE_CROSS_TARGET)
+    find_program(RECOGNIZE_DPKG_ARCHITECTURE dpkg-architecture)
+    mark_as_advanced(RECOGNIZE_DPKG_ARCHITECTURE)
+    if(RECOGNIZE_DPKG_ARCHITECTURE)
+      execute_process(COMMAND "${RECOGNIZE_DPKG_ARCHITECTURE}" -t "${RECOGNIZE_CROSS_TARGET}" -qDEB_HOST_ARCH
+                      OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                      ERROR_QUIET)
+    endif()
     if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-      message(WARNING "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}: the .deb would be dpkg's")
+      message(WARNING "dpkg-architecture names no Debian architecture for ${RECOGNIZE_CROSS_TARGET}: "
+                      "a .deb would say the build machine's")
     endif()
   endif()
   # As dpkg-deb --build makes it.

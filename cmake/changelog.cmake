@@ -94,3 +94,12 @@ function(read_package_changelog file version date out)
   list(INSERT records 0 "version ${version} ${date}")
   set(${out} "${records}" PARENT_SCOPE)
 endfunction()
+
+# The version of CHANGELOG.md's first section, X.Y.Z, the one place that
+# holds it: CMakeLists.txt gives it to project().
+function(recognize_changelog_version file out)
+  read_changelog("${file}" records)
+  list(GET records 0 first)
+  string(REGEX MATCH "^version ([^ ]+) " first "${first}")
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()

@@ -99,3 +99,11 @@ file(GLOB manual_pages "${usr}/share/man/man*/*")
 foreach(page IN LISTS manual_pages)
   compress("${page}")
 endforeach()
+
+# Folders 0755, files 0644, programs 0755, whatever the umask.
+file(CHMOD_RECURSE "${usr}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+     DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+     WORLD_EXECUTE)
+file(GLOB programs "${usr}/bin/*")
+file(CHMOD ${programs} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+     WORLD_READ WORLD_EXECUTE)

@@ -1,6 +1,9 @@
 # What install puts in place, and the packages cpack makes of it: a .deb of
 # the Linux build, installing into /usr, and a .zip of the Windows build.
 include(GNUInstallDirs)
+# The folders install makes, whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(WIN32)
   # A folder to unzip and double-click in: recognize.exe at its top, the
   # example input.txt beside it, and a README and the license for Windows
@@ -45,7 +48,26 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   # Depends on the libc and libstdc++ it was linked with (dpkg-shlibdeps).
+  # For a cross build, dpkg-shlibdeps is run with DEB_HOST_ARCH set to that
+  # architecture, so that it finds its libraries (.ci/release does).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Debian's name of the host's architecture, as dpkg-architecture tells it
+  # for the cross compiler's triplet; dpkg's own for a native build.
+  if(CMAKE_CROSSCOMPILING AND RECOGNIZE_CROSS_TARGET)
+    find_program(RECOGNIZE_DPKG_ARCHITECTURE dpkg-architecture)
+    mark_as_advanced(RECOGNIZE_DPKG_ARCHITECTURE)
+    if(RECOGNIZE_DPKG_ARCHITECTURE)
+      execute_process(COMMAND "${RECOGNIZE_DPKG_ARCHITECTURE}" -t "${RECOGNIZE_CROSS_TARGET}" -qDEB_HOST_ARCH
+                      OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                      ERROR_QUIET)
+    endif()
+    if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+      message(WARNING "dpkg-architecture names no Debian architecture for ${RECOGNIZE_CROSS_TARGET}: "
+                      "a .deb would say the build machine's")
+    endif()
+  endif()
+  # As dpkg-deb --build makes it.
+  set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
   # Debian's layout of what install put in place, made when the package is.
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-layout.cmake)
 endif()

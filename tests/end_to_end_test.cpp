@@ -547,7 +547,9 @@ void writeAsAPipeGivesIt(const fs::path& directory) {
   sigaddset(&pipeSignal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
   const auto send = [fifo](const std::string& text) {
-    static_cast<void>(::write(fifo, text.data(), text.size()));
+    // A write that fails or falls short shows in the output compared below.
+    const ssize_t wrote = ::write(fifo, text.data(), text.size());
+    static_cast<void>(wrote);
   };
   send("a=b\n");
   while (readFile(directory / "stdout").find("is in the language") == std::string::npos) {

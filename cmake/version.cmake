@@ -17,9 +17,10 @@
 #
 # A development build is dated by its commit, in UTC. A shallow clone does
 # not know N: its builds are N = 0, which dpkg and rpm both sort before
-# every counted build of that version, with a warning (git fetch
-# --unshallow counts them); nor can it tell whether its first commit dated
-# the section, and then builds X.Y.Z+dev.0.gHASH, with a warning.
+# every counted build of the same kind (~dev.0 before ~dev.N, +dev.0
+# before +dev.N), with a warning (git fetch --unshallow counts them); nor
+# can it tell whether its first commit dated the section, and then builds
+# X.Y.Z+dev.0.gHASH, with a warning.
 #
 # The source archive (.ci/release), which has no git, carries the version
 # in the file VERSION at its top: two lines, the version and its date
@@ -162,7 +163,7 @@ function(recognize_version top version_out date_out depends_out)
   if(shallow STREQUAL "true" AND NOT version STREQUAL section)
     message(WARNING "A shallow clone, which does not know how many commits lead to this one: "
                     "recognize is version ${version}, which dpkg and rpm sort before every "
-                    "counted build of ${section} (git fetch --unshallow counts them)")
+                    "counted build of its kind (git fetch --unshallow counts them)")
   endif()
   # The files git changes when HEAD moves: HEAD itself, its log, and the
   # branch it names, loose or packed.

@@ -24,48 +24,23 @@ constexpr int standardOutput = 1;
 // errno after a failed call, EIO when the call set none.
 int failure() { return errno != 0 ? errno : EIO; }
 
-}  // namespace
-
 #ifdef _WIN32
-WriteResult OutputFile::write(const std::string_view* parts, std::size_t count) {
-  assert(count > 0);
-  static_cast<void>(count);
-  // One call a part: _write has no gathering form. In text mode it counts
-  // the bytes it was given, not the carriage returns it adds.
-  errno = 0;
-  const int wrote = ::_write(standardOutput, parts->data(),
-                             static_cast<unsigned>(std::min<std::size_t>(parts->size(), INT_MAX)));
-  if (wrote < 0) {
-    return {0, failure()};
-  }
-  return {static_cast<std::size_t>(wrote), 0};
+// Makes one write of the first part to standard output and returns what it
+// returns: _write has no gathering form. In text mode it counts the bytes
+// it was given, not the carriage returns it adds.
+int writeOnce(const std::string_view* parts, std::size_t /*count*/) {
+  return ::_write(standardOutput, parts->data(),
+                  static_cast<unsigned>(std::min<std::size_t>(parts->size(), INT_MAX)));
 }
 
-int OutputFile::close() {
-  if (closed_) {
-    return 0;
-  }
-  closed_ = true;
-  errno = 0;
-  return ::_close(standardOutput) == 0 ? 0 : failure();
-}
+// A full output that says so is one a parent made non-blocking, which
+// Windows' descriptors cannot be.
+bool isFullForNow(int /*error*/) { return false; }
+
+int waitForRoom() { return EAGAIN; }
+
+int closeStandardOutput() { return ::_close(standardOutput); }
 #else
-namespace {
-
-// Waits until standard output has room; 0, or why it cannot be waited for.
-int waitForRoom() {
-  pollfd wanted{standardOutput, POLLOUT, 0};
-  for (;;) {
-    errno = 0;
-    if (::poll(&wanted, 1, -1) >= 0) {
-      return 0;
-    }
-    if (errno != EINTR) {
-      return failure();
-    }
-  }
-}
-
 // Makes one write of the parts to standard output and returns what it
 // returns.
 ssize_t writeOnce(const std::string_view* parts, std::size_t count) {
@@ -86,21 +61,40 @@ ssize_t writeOnce(const std::string_view* parts, std::size_t count) {
   return ::writev(standardOutput, vectors, static_cast<int>(used));
 }
 
+// A parent may hand down a non-blocking output, which says EAGAIN when it
+// is full: its reader is there, only slower.
+bool isFullForNow(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Waits until standard output has room; 0, or why it cannot be waited for.
+int waitForRoom() {
+  pollfd wanted{standardOutput, POLLOUT, 0};
+  for (;;) {
+    errno = 0;
+    if (::poll(&wanted, 1, -1) >= 0) {
+      return 0;
+    }
+    if (errno != EINTR) {
+      return failure();
+    }
+  }
+}
+
+int closeStandardOutput() { return ::close(standardOutput); }
+#endif
+
 }  // namespace
 
 WriteResult OutputFile::write(const std::string_view* parts, std::size_t count) {
   assert(count > 0);
   for (;;) {
-    // A failed write always sets errno: nothing to clear before it.
-    const ssize_t wrote = writeOnce(parts, count);
+    errno = 0;
+    const auto wrote = writeOnce(parts, count);
     if (wrote >= 0) {
       return {static_cast<std::size_t>(wrote), 0};
     }
     const int error = failure();
-    // A parent may hand down a non-blocking output, which says EAGAIN when it
-    // is full: its reader is there, only slower, so the line waits for room
-    // as it would on a blocking one.
-    if (error != EAGAIN && error != EWOULDBLOCK) {
+    // A full output waits for room, as it would if it were blocking.
+    if (!isFullForNow(error)) {
       return {0, error};
     }
     if (const int waitError = waitForRoom(); waitError != 0) {
@@ -115,8 +109,7 @@ int OutputFile::close() {
   }
   closed_ = true;
   errno = 0;
-  return ::close(standardOutput) == 0 ? 0 : failure();
+  return closeStandardOutput() == 0 ? 0 : failure();
 }
-#endif
 
 }  // namespace driver

@@ -60,16 +60,21 @@ macro(given_by_distribution pattern out)
     set(${out} ON)
   endif()
 endmacro()
-
-given_by_distribution("-fstack-protector" given)
-hardening_flag(RECOGNIZE_HAS_STACK_PROTECTOR -fstack-protector-strong)
-if(NOT given AND RECOGNIZE_HAS_STACK_PROTECTOR)
-  list(APPEND compile -fstack-protector-strong)
-  # mingw-w64 links libssp, which also has the checked functions of
-  # _FORTIFY_SOURCE, when the link has the flag too.
-  if(WIN32)
-    list(APPEND link -fstack-protector-strong)
+# compile_hardening(PATTERN NAME FLAG): FLAG on every compile where it
+# compiles and links (NAME), unless the distribution's flags have PATTERN.
+macro(compile_hardening pattern name flag)
+  given_by_distribution("${pattern}" given)
+  hardening_flag(${name} ${flag})
+  if(NOT given AND ${name})
+    list(APPEND compile ${flag})
   endif()
+endmacro()
+
+compile_hardening("-fstack-protector" RECOGNIZE_HAS_STACK_PROTECTOR -fstack-protector-strong)
+# mingw-w64 links libssp, which also has the checked functions of
+# _FORTIFY_SOURCE, when the link has the flag too.
+if(WIN32 AND "-fstack-protector-strong" IN_LIST compile)
+  list(APPEND link -fstack-protector-strong)
 endif()
 
 # _FORTIFY_SOURCE needs an optimized build; 3 needs glibc 2.34 and GCC 12
@@ -98,11 +103,7 @@ if(NOT given)
   endif()
 endif()
 
-given_by_distribution("-fstack-clash-protection" given)
-hardening_flag(RECOGNIZE_HAS_STACK_CLASH -fstack-clash-protection)
-if(NOT given AND RECOGNIZE_HAS_STACK_CLASH)
-  list(APPEND compile -fstack-clash-protection)
-endif()
+compile_hardening("-fstack-clash-protection" RECOGNIZE_HAS_STACK_CLASH -fstack-clash-protection)
 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
   # The kernel turns CET on for a program whose every object is marked for
@@ -124,11 +125,8 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
     message(STATUS "Hardening: no -fcf-protection, as the C library's start files are not marked for CET")
   endif()
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-  given_by_distribution("-mbranch-protection" given)
-  hardening_flag(RECOGNIZE_HAS_BRANCH_PROTECTION -mbranch-protection=standard)
-  if(NOT given AND RECOGNIZE_HAS_BRANCH_PROTECTION)
-    list(APPEND compile -mbranch-protection=standard)
-  endif()
+  compile_hardening("-mbranch-protection" RECOGNIZE_HAS_BRANCH_PROTECTION
+                    -mbranch-protection=standard)
 endif()
 
 if(RECOGNIZE_HARDENING_LIBSTDCXX_ASSERTIONS)

@@ -38,9 +38,4 @@ class Output {
 // nothing). The parts are used up as they are written.
 int writeAll(Output& out, std::string_view* parts, std::size_t count);
 
-// Goes on as writeAll does after a first write of the count parts, count > 0
-// and none of them empty, that gave wrote: for a caller that makes the first
-// write itself, where it is all that is needed.
-int writeAfter(WriteResult wrote, Output& out, std::string_view* parts, std::size_t count);
-
 }  // namespace driver

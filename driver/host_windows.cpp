@@ -45,9 +45,11 @@ std::ptrdiff_t writeOnce(const std::string_view* parts, std::size_t /*count*/) {
   _doserrno = 0;
   const int wrote = ::_write(standardOutput, parts->data(),
                              static_cast<unsigned>(std::min<std::size_t>(parts->size(), INT_MAX)));
-  // A pipe whose reader has left says "the pipe is being closed", which the
-  // C runtime makes EINVAL: it is a broken pipe.
-  if (wrote < 0 && (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE)) {
+  // A pipe whose reader has left says "the pipe is being closed" (wine: "no
+  // process is on the other end"), which the C runtime makes EINVAL: the
+  // system's error says a broken pipe.
+  if (wrote < 0 && (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED ||
+                    _doserrno == ERROR_BROKEN_PIPE)) {
     errno = EPIPE;
   }
   return wrote;

@@ -18,7 +18,7 @@
 # prompt after the program's output: some text must follow it, whatever it
 # says. Elsewhere there is no pause command and the shell says so on
 # standard error. Either way standard error holds nothing else than
-# expected_stderr, whose lines end in CR LF on Windows too.
+# expected_stderr (read as text, so that CR LF counts as a line feed).
 cmake_minimum_required(VERSION 3.25)
 
 foreach(variable IN ITEMS EXECUTABLE CASE WORK)
@@ -102,9 +102,7 @@ set(expected_errors "")
 if(EXISTS "${CASE}/expected_stderr")
   file(READ "${CASE}/expected_stderr" expected_errors)
 endif()
-if(WINDOWS)
-  string(REPLACE "\n" "\r\n" expected_errors "${expected_errors}")
-else()
+if(NOT WINDOWS)
   # The shell's word on the missing pause, one line that names it; the
   # program's own lines name no pause.
   string(REGEX REPLACE "[^\n]*: pause[^\n]*\n" "" errors "${errors}")

@@ -37,7 +37,7 @@ LineReader::LineReader(Input& input, std::size_t blockSize) : input_(input), blo
 // Makes line the pieces, each a whole block, followed by the tail, holding
 // it only once.
 void LineReader::assemble(Pieces& pieces, const char* tail, std::size_t tailLength,
-                          std::string& line) {
+                          std::string& line) const {
   if (pieces.blocks.empty()) {
     if (line.capacity() > 2 * blockSize_) {
       std::string().swap(line);  // keep no long line's storage for short ones

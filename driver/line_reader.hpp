@@ -38,7 +38,7 @@ class LineReader {
   struct Pieces;
 
   Read gather(std::string& line);
-  void assemble(Pieces& pieces, const char* tail, std::size_t tailLength, std::string& line);
+  void assemble(Pieces& pieces, const char* tail, std::size_t tailLength, std::string& line) const;
   void take(const char* lineFeed, Pieces& pieces, std::string& line);
   void keepFullBlock(Pieces& pieces);
   bool readMore();

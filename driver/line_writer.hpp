@@ -20,7 +20,9 @@ class LineWriter {
   LineWriter(Output& out, std::string_view head) : out_(out), head_(head) {}
 
   // Writes the head, line and tail as one output line; returns 0, or the
-  // error number of the write that failed. Inline, as it runs twice a line.
+  // error number of the write that failed. Inline, with the first write
+  // here, as it runs twice a line (bench/README.md, The first write of a
+  // line).
   int write(std::string_view line, std::string_view tail) {
     const std::size_t size = head_.size() + line.size() + tail.size();
     if (size > capacity_ && !grow(line.size(), size)) {
@@ -29,7 +31,8 @@ class LineWriter {
     std::memcpy(buffer_.get() + head_.size(), line.data(), line.size());
     std::memcpy(buffer_.get() + head_.size() + line.size(), tail.data(), tail.size());
     std::string_view whole(buffer_.get(), size);
-    return writeAll(out_, &whole, 1);
+    const WriteResult wrote = out_.write(&whole, 1);
+    return wrote.size == size ? 0 : writeAfter(wrote, out_, &whole, 1);
   }
 
  private:

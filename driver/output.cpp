@@ -21,13 +21,13 @@ void skipEmpty(std::string_view*& parts, std::size_t& count) {
 
 int writeAll(Output& out, std::string_view* parts, std::size_t count) {
   skipEmpty(parts, count);
-  if (count == 0) {
-    return 0;
-  }
+  return count == 0 ? 0 : writeAfter(out.write(parts, count), out, parts, count);
+}
+
+int writeAfter(WriteResult wrote, Output& out, std::string_view* parts, std::size_t count) {
   for (;;) {
     // What is written is counted off the parts, which must be there to count.
     assert(count > 0 && !parts->empty());
-    const WriteResult wrote = out.write(parts, count);
     if (wrote.size == 0) {
       if (wrote.error != EINTR) {
         // A write that took nothing and gave no cause would be made for ever.
@@ -51,6 +51,7 @@ int writeAll(Output& out, std::string_view* parts, std::size_t count) {
         return 0;
       }
     }
+    wrote = out.write(parts, count);
   }
 }
 

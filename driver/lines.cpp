@@ -56,9 +56,6 @@ class LineReader {
   // Why next() failed: a read error, or a line that could not be held.
   [[nodiscard]] const LoopResult& failure() const { return failure_; }
 
-  // The number of the line next() last read or tried to read, from 1.
-  [[nodiscard]] std::uint64_t lineNumber() const { return lineNumber_; }
-
  private:
   Read gather(std::string& line);
   void take(const char* lineFeed, Pieces& pieces, std::string& line);
@@ -287,17 +284,7 @@ LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide, std::si
     if (const int error = echoes.write(line, "\n"); error != 0) {
       return failedWrite(error);
     }
-    // Deep groups need a table as large as the line, which may be more than
-    // the memory or than a vector's max_size().
-    bool decided = false;
-    try {
-      decided = decide();
-    } catch (const std::bad_alloc&) {
-      return {LoopResult::Kind::decideFailed, 0, lines.lineNumber()};
-    } catch (const std::length_error&) {
-      return {LoopResult::Kind::decideFailed, 0, lines.lineNumber()};
-    }
-    if (const int error = verdicts.write(line, decided ? inTail : notInTail); error != 0) {
+    if (const int error = verdicts.write(line, decide() ? inTail : notInTail); error != 0) {
       return failedWrite(error);
     }
   }

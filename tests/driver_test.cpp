@@ -16,8 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -436,39 +434,6 @@ TEST(Program, AnOutputThatCannotBeClosedIsAFailedWrite) {
     EXPECT_EQ(status, c.exitStatus);
     EXPECT_EQ(told, c.told);
     EXPECT_EQ(out.closes(), 1U);
-  }
-}
-
-// Decide lines as the program does, but cannot hold what the second one
-// needs: the memory for it, or more than a vector's max_size().
-int linesDecided = 0;
-
-bool noMemoryForTheSecondLine() {
-  if (++linesDecided == 2) {
-    throw std::bad_alloc();
-  }
-  return recognizer::inLanguage();
-}
-
-bool tooLongAVectorForTheSecondLine() {
-  if (++linesDecided == 2) {
-    throw std::length_error("vector::_M_default_append");
-  }
-  return recognizer::inLanguage();
-}
-
-TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
-  const std::pair<const char*, driver::Decider> cases[] = {
-      {"bad_alloc", noMemoryForTheSecondLine}, {"length_error", tooLongAVectorForTheSecondLine}};
-  for (const auto& [what, decide] : cases) {
-    SCOPED_TRACE(what);
-    linesDecided = 0;
-    Output out;
-    test_support::ContentInput input("a=b\n(((a)))\nc\n");
-    const driver::LoopResult result = driver::echoAndDecideLines(input, out, decide);
-    EXPECT_EQ(result.kind, driver::LoopResult::Kind::decideFailed);
-    EXPECT_EQ(result.line, 2U);
-    EXPECT_EQ(out.kept(), echoAndVerdict("a=b", true) + "String read from file: (((a)))\n");
   }
 }
 

@@ -142,9 +142,9 @@ inline constexpr Transition transitions[] = {
     {State::afterGroup, ByteClass::close, State::afterGroup},
 };
 
-// The decision below counts the depth by the state a byte leads to, so a
-// "(" must lead to groupStart and a ")" to afterGroup, and nothing else may;
-// and no state may have two transitions on one class.
+// The decision below counts the depth by the bytes: so a "(" that is taken
+// must open a group, and a ")" close one, and nothing else may lead to
+// groupStart or afterGroup. No state may have two transitions on one class.
 constexpr bool depthFollowsTheStates() {
   bool follows = true;
   for (const Transition& t : transitions) {
@@ -159,13 +159,17 @@ constexpr bool depthFollowsTheStates() {
 }
 static_assert(depthFollowsTheStates(), "a transition breaks the depth count, or is there twice");
 
-// The transitions indexed by state and byte: one load a byte.
+// The transitions indexed by state and byte, one load a byte; and what each
+// byte does to the depth, if it is taken.
 struct Table {
   State next[stateCount][256];
+  signed char depthChange[256];
 };
 
 inline constexpr Table table = [] {
   Table built{};
+  built.depthChange[static_cast<unsigned char>('(')] = 1;
+  built.depthChange[static_cast<unsigned char>(')')] = -1;
   for (auto& row : built.next) {
     for (State& next : row) {
       next = State::noMatch;
@@ -184,20 +188,22 @@ inline constexpr Table table = [] {
 // Tells where the group whose "(" is at open in line ends: one past its
 // matching ")", or 0 when it does not match. The line must end with a NUL,
 // as a std::string's data does, so that the end of the line is noMatch.
-RECOGNIZE_INLINE std::size_t endOfGroup(const unsigned char* line, std::size_t open) {
+// One call decides a whole deep group, so it is not inlined into the rules,
+// whose registers it would take.
+RECOGNIZE_NOINLINE inline std::size_t endOfGroup(const unsigned char* line, std::size_t open) {
   assert(line[open] == '(');
   // The "(" stands where an operand is due, as primary finds it.
   State state = State::operandDue;
-  std::size_t depth = 0;
+  std::ptrdiff_t depth = 0;
   std::size_t at = open;
   do {
-    state = table.next[static_cast<std::size_t>(state)][line[at]];
+    const unsigned char byte = line[at];
     ++at;
-    if (state == State::groupStart) {
-      ++depth;
-    } else if (state == State::afterGroup) {
-      --depth;
-    }
+    state = table.next[static_cast<std::size_t>(state)][byte];
+    // Counted from the byte, not the state, so that the count need not wait
+    // for the load of the state; once a byte is not taken, the count no
+    // longer matters.
+    depth += table.depthChange[byte];
   } while (state != State::noMatch && depth != 0);
   return state == State::noMatch ? 0 : at;
 }

@@ -159,10 +159,11 @@ constexpr bool depthFollowsTheStates() {
 }
 static_assert(depthFollowsTheStates(), "a transition breaks the depth count, or is there twice");
 
-// The transitions indexed by state and byte, one load a byte; and what each
-// byte does to the depth, if it is taken.
+// The transitions indexed by byte and state, one load a byte; and what each
+// byte does to the depth, if it is taken. The byte comes first, so that the
+// row of a byte is found while the state before it is still being loaded.
 struct Table {
-  State next[stateCount][256];
+  State next[256][stateCount];
   signed char depthChange[256];
 };
 
@@ -178,7 +179,7 @@ inline constexpr Table table = [] {
   for (const Transition& t : transitions) {
     for (unsigned byte = 0; byte < 256; ++byte) {
       if (classOf(static_cast<unsigned char>(byte)) == t.on) {
-        built.next[static_cast<std::size_t>(t.from)][byte] = t.to;
+        built.next[byte][static_cast<std::size_t>(t.from)] = t.to;
       }
     }
   }
@@ -199,7 +200,7 @@ RECOGNIZE_NOINLINE inline std::size_t endOfGroup(const unsigned char* line, std:
   do {
     const unsigned char byte = line[at];
     ++at;
-    state = table.next[static_cast<std::size_t>(state)][byte];
+    state = table.next[byte][static_cast<std::size_t>(state)];
     // Counted from the byte, not the state, so that the count need not wait
     // for the load of the state; once a byte is not taken, the count no
     // longer matters.

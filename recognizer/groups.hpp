@@ -71,19 +71,20 @@ constexpr bool classesAgreeWithBytes() {
   for (unsigned value = 0; value < 256; ++value) {
     const auto byte = static_cast<unsigned char>(value);
     const ByteClass c = classOf(byte);
-    agree = agree && (c == ByteClass::letter) == bytes::is(byte, bytes::letter) &&
-            (c == ByteClass::digit) == bytes::is(byte, bytes::digit) &&
-            (c == ByteClass::sign) == bytes::is(byte, bytes::additive) &&
-            (c == ByteClass::sign || c == ByteClass::bang) ==
-                bytes::is(byte, bytes::unaryOperator) &&
-            (c == ByteClass::binaryOperator) ==
-                bytes::is(byte, bytes::multiplicative | bytes::power) &&
-            (c == ByteClass::other) ==
-                (bytes::classTable.of[byte] == 0 && byte != '=' && byte != '(' && byte != ')');
+    const bool named = bytes::classTable.of[byte] != 0 || byte == '=' || byte == '(' || byte == ')';
+    agree = agree && (c == ByteClass::letter) == bytes::is(byte, bytes::letter);
+    agree = agree && (c == ByteClass::digit) == bytes::is(byte, bytes::digit);
+    agree = agree && (c == ByteClass::sign) == bytes::is(byte, bytes::additive);
+    agree = agree &&
+            (c == ByteClass::sign || c == ByteClass::bang) == bytes::is(byte, bytes::unaryOperator);
+    agree = agree && (c == ByteClass::binaryOperator) ==
+                         bytes::is(byte, bytes::multiplicative | bytes::power);
+    agree = agree && (c == ByteClass::other) == !named;
   }
   return agree;
 }
-static_assert(classesAgreeWithBytes(), "the group automaton's byte classes are not those of bytes.hpp");
+static_assert(classesAgreeWithBytes(),
+              "the group automaton's byte classes are not those of bytes.hpp");
 
 // Where the rules stand inside a group, between two bytes.
 enum class State : unsigned char {
@@ -149,8 +150,7 @@ constexpr bool depthFollowsTheStates() {
   bool follows = true;
   for (const Transition& t : transitions) {
     follows = follows && (t.on == ByteClass::open) == (t.to == State::groupStart) &&
-              (t.on == ByteClass::close) == (t.to == State::afterGroup) &&
-              t.from != State::noMatch;
+              (t.on == ByteClass::close) == (t.to == State::afterGroup) && t.from != State::noMatch;
     for (const Transition& u : transitions) {
       follows = follows && (&t == &u || t.from != u.from || t.on != u.on);
     }

@@ -12,7 +12,6 @@ namespace test_support {
 // The program's own first, where groups nest as far as a call stack takes
 // them; then every group but the outermost, and every group, decided by the
 // group automaton.
-inline constexpr std::array<std::size_t, 3> nestingLimits = {recognizer::programNestingLimit, 1,
-                                                             0};
+inline constexpr std::array<std::size_t, 3> nestingLimits = {recognizer::programNestingLimit, 1, 0};
 
 }  // namespace test_support

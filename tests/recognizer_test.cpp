@@ -568,8 +568,10 @@ TEST_P(GroupStrategies, DeepLinesAgreeWithTheReferenceOnTheirShallowForm) {
     const std::string& before = befores[random() % befores.size()];
     const std::string& after = afters[random() % afters.size()];
     const std::size_t pairs = programNesting - 6 + random() % 12;
-    const std::string shallow = before + "(" + phrase + ")" + after;
-    const std::string deep = before + repeat("(", pairs) + phrase + repeat(")", pairs) + after;
+    const std::string shallow =
+        std::string(before).append("(").append(phrase).append(")").append(after);
+    const std::string deep =
+        std::string(before).append(pairs, '(').append(phrase).append(pairs, ')').append(after);
     const reference::Result expected = reference::recognize(shallow);
     setLine(deep);
     const bool matched = recognizer::assignment();

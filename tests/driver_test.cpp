@@ -81,8 +81,8 @@ TEST(LineLoop, LinesAcrossBlocks) {
 }
 
 TEST(LineLoop, EveryLineIsDecidedAfresh) {
-  // Groups this deep are decided through a table of the line's groups, which
-  // must not be taken for the groups of the next line.
+  // Groups this deep are decided by the group automaton; nothing learnt on
+  // one line may be taken for the groups of the next.
   const std::string deep = std::string(100, '(') + "a" + std::string(100, ')');
   std::string groupFurtherOn;
   for (int i = 0; i < 50; ++i) {

@@ -146,7 +146,7 @@ inline constexpr Transition transitions[] = {
 // The decision below counts the depth by the bytes: so a "(" that is taken
 // must open a group, and a ")" close one, and nothing else may lead to
 // groupStart or afterGroup. No state may have two transitions on one class.
-constexpr bool depthFollowsTheStates() {
+constexpr bool depthFollowsTheBytes() {
   bool follows = true;
   for (const Transition& t : transitions) {
     follows = follows && (t.on == ByteClass::open) == (t.to == State::groupStart) &&
@@ -157,7 +157,8 @@ constexpr bool depthFollowsTheStates() {
   }
   return follows;
 }
-static_assert(depthFollowsTheStates(), "a transition breaks the depth count, or is there twice");
+static_assert(depthFollowsTheBytes(), "a transition breaks the depth count, or is there twice");
+static_assert(static_cast<std::size_t>(State::noMatch) + 1 == stateCount, "a state has no row");
 
 // The transitions indexed by byte and state, one load a byte; and what each
 // byte does to the depth, if it is taken. The byte comes first, so that the
@@ -189,8 +190,8 @@ inline constexpr Table table = [] {
 // Tells where the group whose "(" is at open in line ends: one past its
 // matching ")", or 0 when it does not match. The line must end with a NUL,
 // as a std::string's data does, so that the end of the line is noMatch.
-// One call decides a whole deep group, so it is not inlined into the rules,
-// whose registers it would take.
+// One call decides a whole deep group, so one copy serves every copy of the
+// rules.
 RECOGNIZE_NOINLINE inline std::size_t endOfGroup(const unsigned char* line, std::size_t open) {
   assert(line[open] == '(');
   // The "(" stands where an operand is due, as primary finds it.

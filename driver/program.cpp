@@ -43,10 +43,6 @@ int report(const char* programName, const LoopResult& result) {
       std::fprintf(stderr, "%s: cannot hold line %" PRIu64 " of input.txt: not enough memory\n",
                    programName, result.line);
       return 3;
-    case LoopResult::Kind::decideFailed:
-      std::fprintf(stderr, "%s: cannot decide line %" PRIu64 " of input.txt: not enough memory\n",
-                   programName, result.line);
-      return 3;
   }
   return 3;
 }

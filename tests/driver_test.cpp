@@ -16,8 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -122,8 +120,8 @@ TEST(LineLoop, LinesAndLineEndsAtBlockBoundaries) {
 }
 
 TEST(LineLoop, EveryLineIsDecidedAfresh) {
-  // Groups this deep are decided through a table of the line's groups, which
-  // must not be taken for the groups of the next line.
+  // Groups this deep are decided by the group automaton; nothing learnt on
+  // one line may be taken for the groups of the next.
   const std::string deep = std::string(100, '(') + "a" + std::string(100, ')');
   std::string groupFurtherOn;
   for (int i = 0; i < 50; ++i) {
@@ -459,40 +457,6 @@ TEST(Program, AnOutputThatCannotBeClosedIsAFailedWrite) {
     EXPECT_EQ(status, c.exitStatus);
     EXPECT_EQ(told, c.told);
     EXPECT_EQ(out.closes(), 1U);
-  }
-}
-
-// Decides lines as the program does, but cannot hold what the second one
-// needs, and throws what says so: bad_alloc for the memory, length_error for
-// more than a vector's max_size().
-int linesDecided = 0;
-
-template <typename Failure>
-bool failsOnTheSecondLine() {
-  if (++linesDecided == 2) {
-    throw Failure("the second line");
-  }
-  return recognizer::inLanguage();
-}
-
-// bad_alloc takes no message.
-struct NoMemory : std::bad_alloc {
-  explicit NoMemory(const char* /*what*/) {}
-};
-
-TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
-  const std::pair<const char*, driver::Decider> cases[] = {
-      {"bad_alloc", failsOnTheSecondLine<NoMemory>},
-      {"length_error", failsOnTheSecondLine<std::length_error>}};
-  for (const auto& [what, decide] : cases) {
-    SCOPED_TRACE(what);
-    linesDecided = 0;
-    Output out;
-    test_support::ContentInput input("a=b\n(((a)))\nc\n");
-    const driver::LoopResult result = driver::echoAndDecideLines(input, out, decide);
-    EXPECT_EQ(result.kind, driver::LoopResult::Kind::decideFailed);
-    EXPECT_EQ(result.line, 2U);
-    EXPECT_EQ(out.kept(), echoAndVerdict("a=b", true) + "String read from file: (((a)))\n");
   }
 }
 

@@ -83,8 +83,19 @@ function answer(message, url) {
   }
 }
 
+// The page's state, for its style and for tests that drive it: busy while
+// the worker is on a job, then done, failed or cancelled; the count of
+// results shown goes up by one with each.
+function setState(state) {
+  document.body.dataset.state = state;
+  if (state !== 'busy') {
+    document.body.dataset.results = String(Number(document.body.dataset.results || 0) + 1);
+  }
+}
+
 function post(job) {
   running = job;
+  setState('busy');
   if (job.total >= progressFrom) {
     progress.value = 0;
     progressLabel.textContent = `Deciding: 0 of ${size(job.total)}`;
@@ -130,6 +141,7 @@ function cancel() {
   busy.hidden = true;
   clearOutput();
   status.textContent = 'Cancelled: the input was not decided to its end, so no output is shown.';
+  setState('cancelled');
 }
 
 function clearOutput() {
@@ -140,13 +152,26 @@ function clearOutput() {
   copyButton.disabled = downloadButton.disabled = true;
 }
 
-// The text of an output line as it is shown: control bytes as their
-// pictures, bytes that are not UTF-8 as U+FFFD.
+// Puts the text of an output line into parent as it is shown: bytes that
+// are not UTF-8 as U+FFFD, and control bytes in caret notation, as cat -v
+// writes them (^@ for NUL, ^M for a carriage return), marked apart from the
+// same characters typed.
 const decoder = new TextDecoder('utf-8');
-function visible(bytes) {
-  return decoder.decode(bytes).replace(/[\x00-\x08\x0b-\x1f\x7f]/g, (c) =>
-    String.fromCharCode(c === '\x7f' ? 0x2421 : 0x2400 + c.charCodeAt(0)),
-  );
+function appendVisible(parent, bytes) {
+  const text = decoder.decode(bytes);
+  const control = /[\x00-\x08\x0b-\x1f\x7f]/g;
+  let from = 0;
+  for (let found = control.exec(text); found; found = control.exec(text)) {
+    parent.append(text.slice(from, found.index));
+    const code = found[0].charCodeAt(0);
+    const mark = document.createElement('span');
+    mark.className = 'control';
+    mark.title = `byte 0x${code.toString(16).padStart(2, '0').toUpperCase()}`;
+    mark.textContent = `^${String.fromCharCode(code ^ 0x40)}`;
+    parent.append(mark);
+    from = found.index + 1;
+  }
+  parent.append(text.slice(from));
 }
 
 const inTail = new TextEncoder().encode('" is in the language.');
@@ -181,7 +206,8 @@ function showLines(shown, cut) {
       line.className = 'line echo';
     }
     mark.setAttribute('aria-hidden', 'true');
-    text.textContent = visible(bytes) + (whole || !cut ? '' : ' …');
+    appendVisible(text, bytes);
+    if (!whole && cut) text.append(' …');
     line.append(mark, text);
     fragment.append(line);
     start = end + 1;
@@ -200,6 +226,7 @@ function show(result) {
   if (result.kind === 'complete') {
     finished = result;
     copyButton.disabled = downloadButton.disabled = false;
+    setState('done');
     status.textContent = `${count(lines)} ${lines === 1 ? 'line' : 'lines'}: ${count(result.linesIn)} in the language, ${count(result.linesNotIn)} not in the language.`;
     if (cut || shownLines < 2 * lines) {
       more.textContent = `Showing the first ${count(Math.floor(shownLines / 2))} of ${count(lines)} lines (${size(shown.length)} of ${size(result.size)} of output): download output.txt for all of it.`;
@@ -216,6 +243,7 @@ function show(result) {
     aborted: `The work stopped${result.problem ? ` (${result.problem})` : ''}.`,
   }[result.kind] || `The work ended as ${result.kind}.`;
   showProblem(`${why} The output is not complete: it shows only the lines before.`);
+  setState('failed');
   status.textContent = `Stopped after ${count(lines)} ${lines === 1 ? 'line' : 'lines'}: ${count(result.linesIn || 0)} in the language, ${count(result.linesNotIn || 0)} not in the language.`;
 }
 

@@ -46,7 +46,7 @@ function run(job) {
     }
     destination.set(bytes);
     position += bytes.length;
-    if (tellProgress && position >= nextProgress) {
+    if (tellProgress && (position >= nextProgress || position === total)) {
       nextProgress = position + step;
       postMessage({ type: 'progress', id: job.id, done: position, total });
     }

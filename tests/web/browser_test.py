@@ -10,7 +10,8 @@ each case opened as a file and, where the text area can hold it, typed in;
 the verdicts as a line is typed key by key; a line of a million nested
 groups; a 50 MB input, during which the page keeps running its timers,
 whose progress reaches the end and whose work a cancel stops; a file that
-stops being readable; and that the page logs no error to the console.
+stops being readable; that the page shows the program's version; and that
+it logs no error to the console.
 
 Chromium and chromedriver are found on PATH, or given by CHROMIUM and
 CHROMEDRIVER. Debian's python3-selenium is seen by Debian's /usr/bin/python3.
@@ -18,6 +19,7 @@ CHROMEDRIVER. Debian's python3-selenium is seen by Debian's /usr/bin/python3.
 import hashlib
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -34,8 +36,9 @@ TOP = pathlib.Path(__file__).resolve().parents[2]
 CASES = TOP / "tests" / "cases"
 PAGE = None
 RECOGNIZE = None
-# How long one result may take: the 50 MB input takes a few seconds.
-WAIT_SECONDS = 60
+# How long one result may take, as long as a run of the program in the
+# other tests: the 50 MB input takes a few seconds.
+WAIT_SECONDS = 30
 
 
 def native_output(content):
@@ -172,6 +175,10 @@ class Page(unittest.TestCase):
                     self.put_text(text)
                     self.assertEqual(self.wait_for_result(), "done")
                     self.assertEqual(self.download(), expected, "typed into the text area")
+
+    def test_the_version_of_the_program(self):
+        version = re.search(rb"recognize [0-9][^\0]*", RECOGNIZE.read_bytes()).group().decode()
+        self.assertEqual(self.element("version").text, version)
 
     def test_verdict_follows_each_key(self):
         area = self.element("input")

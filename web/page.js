@@ -219,6 +219,7 @@ function showLines(shown, cut) {
 
 function show(result) {
   clearOutput();
+  document.body.dataset.seconds = String(result.seconds);
   const shown = new Uint8Array(result.shown);
   const lines = result.linesIn + result.linesNotIn;
   const cut = result.size > shown.length;

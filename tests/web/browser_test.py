@@ -60,6 +60,31 @@ def shown_text(output):
                    else c for c in text)
 
 
+def start_browser(profile, downloads):
+    """Headless Chromium with a fresh profile in the folder profile, which
+    saves downloads into the folder downloads, and keeps the console's log."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = os.environ.get("CHROMIUM") or shutil.which("chromium") \
+        or shutil.which("chromium-browser") or "chromium"
+    arguments = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", f"--user-data-dir={profile}", "--window-size=1280,900"]
+    if os.geteuid() == 0:
+        arguments.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    for argument in arguments:
+        options.add_argument(argument)
+    options.add_experimental_option("prefs", {
+        "download.default_directory": str(downloads),
+        "download.prompt_for_download": False,
+    })
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver_path = os.environ.get("CHROMEDRIVER") or shutil.which("chromedriver") or "chromedriver"
+    browser = webdriver.Chrome(service=Service(driver_path), options=options)
+    browser.execute_cdp_cmd("Browser.setDownloadBehavior",
+                            {"behavior": "allow", "downloadPath": str(downloads)})
+    return browser
+
+
 def regular_cases():
     """The cases whose input.txt is a file: the page has no missing file
     and no folder to open."""
@@ -72,26 +97,7 @@ class Page(unittest.TestCase):
         cls.scratch = pathlib.Path(tempfile.mkdtemp(prefix="recognize-web-"))
         cls.downloads = cls.scratch / "downloads"
         cls.downloads.mkdir()
-        options = webdriver.ChromeOptions()
-        options.binary_location = os.environ.get("CHROMIUM") or shutil.which("chromium") \
-            or shutil.which("chromium-browser") or "chromium"
-        arguments = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", f"--user-data-dir={cls.scratch / 'profile'}",
-                     "--window-size=1280,900"]
-        if os.geteuid() == 0:
-            arguments.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
-        for argument in arguments:
-            options.add_argument(argument)
-        options.add_experimental_option("prefs", {
-            "download.default_directory": str(cls.downloads),
-            "download.prompt_for_download": False,
-        })
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        driver_path = os.environ.get("CHROMEDRIVER") or shutil.which("chromedriver") or "chromedriver"
-        cls.browser = webdriver.Chrome(service=Service(driver_path), options=options)
-        cls.browser.execute_cdp_cmd("Browser.setDownloadBehavior",
-                                    {"behavior": "allow", "downloadPath": str(cls.downloads)})
+        cls.browser = start_browser(cls.scratch / "profile", cls.downloads)
         cls.browser.get((PAGE / "index.html").resolve().as_uri())
         cls.results = 0
         cls.wait_for_result(cls)

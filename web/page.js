@@ -70,7 +70,9 @@ function answer(message, url) {
       running = null;
       busy.hidden = true;
       show(message);
-      if (message.kind === 'aborted') {
+      // A run that failed may leave the module's memory as it was when the
+      // failure came: the next run has a new one.
+      if (message.kind !== 'complete') {
         worker.terminate();
         startWorker();
       }

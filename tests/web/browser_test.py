@@ -10,7 +10,8 @@ each case opened as a file and, where the text area can hold it, typed in;
 the verdicts as a line is typed key by key; a line of a million nested
 groups; a 50 MB input, during which the page keeps running its timers,
 whose progress reaches the end and whose work a cancel stops; a file that
-stops being readable; that the page shows the program's version; and that
+stops being readable, and a line too deep for the page's memory; that the
+page shows the program's version; and that
 it logs no error to the console.
 
 Chromium and chromedriver are found on PATH, or given by CHROMIUM and
@@ -274,6 +275,23 @@ class Page(unittest.TestCase):
         self.assertIn("The output is not complete", problem.text)
         self.assertFalse(self.element("download").is_enabled())
         self.assertFalse(self.element("copy").is_enabled())
+
+    def test_a_line_too_deep_for_the_memory_of_the_page(self):
+        # 250 million groups: the table of deep groups wants more than the
+        # 2 GiB the page may have, which the program on a 64-bit host has.
+        path = self.scratch / "deep.txt"
+        path.write_bytes(b"(" * 250_000_000)
+        self.open_file(path)
+        self.assertEqual(self.wait_for_result(), "failed")
+        path.unlink()
+        self.assertRegex(self.element("problem").text,
+                         r"^The browser has not the memory to (hold|decide) line 1\. "
+                         r"The output is not complete")
+        # The line's echo, cut short, when it was held; no verdict.
+        self.assertRegex(self.shown(), r"^(|String read from file: \(+ …)$")
+        self.put_text("a=b")
+        self.assertEqual(self.wait_for_result(), "done", "the page works after it")
+        self.assertEqual(self.last_verdict()[0], "✓ in")
 
 
 if __name__ == "__main__":

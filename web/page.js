@@ -99,6 +99,8 @@ function post(job) {
   running = job;
   setState('busy');
   if (job.total >= progressFrom) {
+    // The output of the input before is not left in view meanwhile.
+    clearOutput();
     progress.value = 0;
     progressLabel.textContent = `Deciding: 0 of ${size(job.total)}`;
     busy.hidden = false;
@@ -132,6 +134,10 @@ function askForText() {
 function askForFile(file) {
   source.textContent = `From the file ${file.name} (${size(file.size)}). Typing in the text area decides its lines instead.`;
   ask({ file, total: file.size });
+  // On a narrow screen the output is below the input: it comes into view.
+  if (window.matchMedia('(max-width: 60rem)').matches) {
+    element('output-heading').scrollIntoView({ block: 'start' });
+  }
 }
 
 function cancel() {

@@ -5,6 +5,7 @@
 // webRun's result names how the run ended, as the line loop's LoopResult
 // does (driver/lines.hpp); webFailureLine and webFailureError tell where and
 // why, and webLinesIn and webLinesNotIn count the verdicts.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,15 +27,12 @@ extern const char recognize_version[];
 
 namespace {
 
-constexpr int readError = 5;  // EIO
-constexpr int keepError = 12;  // ENOMEM
-
 class PageInput : public driver::Input {
  public:
   driver::ReadResult read(char* destination, std::size_t limit) override {
     const long got = webReadInput(destination, limit);
     if (got < 0) {
-      return {0, readError};
+      return {0, EIO};
     }
     return {static_cast<std::size_t>(got), 0};
   }
@@ -50,11 +48,11 @@ class PageOutput : public driver::Output {
     for (std::size_t i = 0; i < count; ++i) {
       const std::string_view part = parts[i];
       if (part.size() > sizeof block_ - used_ && !flush()) {
-        return {0, keepError};
+        return {0, ENOMEM};
       }
       if (part.size() > sizeof block_) {
         if (webTakeOutput(part.data(), part.size()) != 0) {
-          return {0, keepError};
+          return {0, ENOMEM};
         }
       } else {
         std::memcpy(block_ + used_, part.data(), part.size());
@@ -65,7 +63,7 @@ class PageOutput : public driver::Output {
     return {size, 0};
   }
 
-  int close() override { return flush() ? 0 : keepError; }
+  int close() override { return flush() ? 0 : ENOMEM; }
 
  private:
   bool flush() {

@@ -45,10 +45,7 @@ function startWorker() {
   );
   worker = new Worker(url);
   worker.onmessage = (event) => answer(event.data, url);
-  worker.onerror = (event) => {
-    event.preventDefault();
-    showProblem(`The page's worker stopped: ${event.message}`);
-  };
+  worker.onerror = (event) => showProblem(`The page's worker stopped: ${event.message}`);
 }
 
 function showProblem(text) {

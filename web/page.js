@@ -45,7 +45,16 @@ function startWorker() {
   );
   worker = new Worker(url);
   worker.onmessage = (event) => answer(event.data, url);
-  worker.onerror = (event) => showProblem(`The page's worker stopped: ${event.message}`);
+  worker.onerror = (event) => {
+    // Left in the console too: it is a fault of the page's.
+    clearOutput();
+    showProblem(`The page's worker stopped: ${event.message}. No output is shown.`);
+    running = waiting = null;
+    busy.hidden = true;
+    setState('failed');
+    worker.terminate();
+    startWorker();
+  };
 }
 
 function showProblem(text) {

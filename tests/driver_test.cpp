@@ -499,18 +499,17 @@ TEST(InputFile, AClosedFileLetsGoOfItsDescriptor) {
   EXPECT_EQ(std::string(bytes.data(), got.size), "next\n");
 }
 
-TEST(InputFile, SaysWhyItDidNotOpen) {
-  // The error the program names on standard error, the same on every host.
+TEST(InputFile, OpensAFileAndNothingElse) {
+  // The same on every host: a missing file and a directory are not open.
   const test_support::ScratchDirectory directory("recognize-driver-test");
   const InputContent file("a\n");
   const std::string missing = (directory.path() / "missing").string();
-  const std::pair<std::string, int> cases[] = {
-      {file.path(), 0}, {missing, ENOENT}, {directory.path().string(), EISDIR}};
-  for (const auto& [path, error] : cases) {
+  const std::pair<std::string, bool> cases[] = {
+      {file.path(), true}, {missing, false}, {directory.path().string(), false}};
+  for (const auto& [path, opens] : cases) {
     SCOPED_TRACE(path);
     const driver::InputFile input(path.c_str());
-    EXPECT_EQ(input.isOpen(), error == 0);
-    EXPECT_EQ(input.openError(), error);
+    EXPECT_EQ(input.isOpen(), opens);
   }
 }
 

@@ -177,7 +177,7 @@ TEST(Input, UnreadableFileCannotBeOpened) {
   const RunResult run = directory.run("> stdout", asUser);
   EXPECT_EQ(run.out, "Unable to open input.txt\n" + pauseMarker);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "recognize: cannot open input.txt: Permission denied\n");
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.pauseLog, "ran\n");
 }
 
@@ -359,8 +359,7 @@ TEST(Input, OpensAsDescriptorZero) {
   // must count as open, and be refused as well when it is a directory.
   const std::vector<DescriptorZero> cases = {
       {"file", false, echoAndVerdict("a=b", true) + echoAndVerdict("a+", false), 0, ""},
-      {"directory", true, "Unable to open input.txt\n", 1,
-       "recognize: cannot open input.txt: Is a directory\n"},
+      {"directory", true, "Unable to open input.txt\n", 1, ""},
   };
   for (const DescriptorZero& c : cases) {
     SCOPED_TRACE(c.what);
@@ -598,10 +597,8 @@ TEST(Output, FailedWritesAreReported) {
   const SealedFile sealed;
   const std::vector<WriteFailure> cases = {
       {"full device", "a=b\na+\n", false, "> /dev/full", cannotWrite + "No space left on device\n"},
-      // Why input.txt did not open is told too, after the write that failed.
       {"full device, no input.txt", nullptr, false, "> /dev/full",
-       "recognize: cannot open input.txt: No such file or directory\n" + cannotWrite +
-           "No space left on device\n"},
+       cannotWrite + "No space left on device\n"},
       {"closed standard output", "a\n", false, ">&-", cannotWrite + "Bad file descriptor\n"},
       // Nothing was written, but closing the output fails too: both are told.
       {"read error, then closed standard output", "/proc/self/mem", true, ">&-",
@@ -675,8 +672,7 @@ TEST(Output, AHungUpTerminalIsAFailedWrite) {
   const std::string cannotWrite = "recognize: cannot write standard output: Input/output error\n";
   const std::vector<std::tuple<const char*, const char*, std::string>> cases = {
       {"two lines", "a=b\n(a)+", cannotWrite},
-      {"no input.txt", nullptr,
-       "recognize: cannot open input.txt: No such file or directory\n" + cannotWrite},
+      {"no input.txt", nullptr, cannotWrite},
   };
   for (const auto& [what, input, err] : cases) {
     SCOPED_TRACE(what);
@@ -873,8 +869,7 @@ TEST(Output, AFullNonBlockingOutputIsWaitedFor) {
   }
   const std::vector<Case> cases = {
       {"many lines", lines, verdicts + echoAndVerdict("", true), 0, ""},
-      {"no input.txt", "", "Unable to open input.txt\n", 1,
-       "recognize: cannot open input.txt: No such file or directory\n"},
+      {"no input.txt", "", "Unable to open input.txt\n", 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -44,8 +44,9 @@ class LineReader {
  public:
   enum class Read { line, end, failed };
 
-  // Reads input in blocks of blockSize bytes.
-  LineReader(Input& input, std::size_t blockSize) : input_(input), blockSize_(blockSize) {
+  // Reads input in blocks of blockSize bytes, lines of up to lineMost.
+  LineReader(Input& input, std::size_t blockSize, std::size_t lineMost)
+      : input_(input), blockSize_(blockSize), lineMost_(lineMost) {
     // An empty block would be full before every read, and never read into.
     RECOGNIZE_CHECK(blockSize > 0, "the line reader's block size is 0");
   }
@@ -67,6 +68,7 @@ class LineReader {
 
   Input& input_;
   const std::size_t blockSize_;
+  const std::size_t lineMost_;
   std::unique_ptr<char[]> block_;
   std::size_t begin_ = 0;      // the first byte of the line being read
   std::size_t scanned_ = 0;    // from begin_ to here, no line feed
@@ -79,8 +81,12 @@ class LineReader {
 
 // Makes line the pieces, each a block of blockSize bytes, followed by the
 // tail, holding it only once.
-void assemble(Pieces& pieces, std::size_t blockSize, const char* tail, std::size_t tailLength,
-              std::string& line) {
+void assemble(Pieces& pieces, std::size_t blockSize, std::size_t lineMost, const char* tail,
+              std::size_t tailLength, std::string& line) {
+  const std::size_t length = pieces.blocks.size() * blockSize - pieces.firstOffset + tailLength;
+  if (length > lineMost) {
+    throw std::length_error("a line longer than the line reader may hold");
+  }
   if (pieces.blocks.empty()) {
     if (line.capacity() > 2 * blockSize) {
       std::string().swap(line);  // keep no long line's storage for short ones
@@ -90,7 +96,7 @@ void assemble(Pieces& pieces, std::size_t blockSize, const char* tail, std::size
   }
   // Free each piece as soon as it is copied: the peak is twice the line.
   std::string().swap(line);
-  line.reserve(pieces.blocks.size() * blockSize - pieces.firstOffset + tailLength);
+  line.reserve(length);
   std::size_t offset = pieces.firstOffset;
   for (std::unique_ptr<char[]>& piece : pieces.blocks) {
     line.append(piece.get() + offset, blockSize - offset);
@@ -143,7 +149,7 @@ void LineReader::take(const char* lineFeed, Pieces& pieces, std::string& line) {
   const char* const begin = block_.get() + begin_;
   const char* const stop = lineFeed != nullptr ? lineFeed : block_.get() + end_;
   assert(begin <= stop);
-  assemble(pieces, blockSize_, begin, static_cast<std::size_t>(stop - begin), line);
+  assemble(pieces, blockSize_, lineMost_, begin, static_cast<std::size_t>(stop - begin), line);
   begin_ = static_cast<std::size_t>(stop - block_.get());
   if (lineFeed != nullptr) {
     ++begin_;
@@ -273,10 +279,11 @@ constexpr std::string_view notInTail = "\" is not in the language.\n";
 
 }  // namespace
 
-LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide, std::size_t blockSize) {
+LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide, std::size_t blockSize,
+                              std::size_t lineMost) {
   // The recognizer decides the line it shares, so that is where each line goes.
   std::string& line = recognizer::inputLine;
-  LineReader lines(input, blockSize);
+  LineReader lines(input, blockSize, lineMost);
   LineWriter echoes(out, "String read from file: ");
   LineWriter verdicts(out, "The string \"");
   for (LineReader::Read read = lines.next(line); read != LineReader::Read::end;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct LongLines {
   std::vector<std::size_t> lengths;  // of its lines, each of "a", ended by a line feed
   std::size_t peak;                  // what the lines take at the peak, in bytes
 };
+
+// The case's name, for the test's.
+void PrintTo(const LongLines& lines, std::ostream* out) { *out << lines.what; }
 
 class PeakMemory : public ::testing::TestWithParam<LongLines> {};
 

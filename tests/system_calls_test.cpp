@@ -56,11 +56,14 @@ struct Calls {
 };
 
 // Runs the program on input under strace, which notes every call but its
-// signals, of the program alone (not of the pause it runs).
+// signals, of the program alone (not of the pause it runs). LeakSanitizer
+// cannot run under a tracer, and is turned off.
 Calls traced(const std::string& input, test_support::ProgramRun& run) {
   const test_support::ProgramDirectory directory;
   directory.writeInput(input);
-  run = directory.run(runSeconds, "strace -o calls -qq -s 0 -e signal=none");
+  run = directory.run(runSeconds,
+                      "env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                      "strace -o calls -qq -s 0 -e signal=none");
   Calls calls;
   const std::string text = test_support::readFile(directory.path() / "calls");
   for (std::size_t at = 0; at < text.size();) {
@@ -106,7 +109,7 @@ TEST(SystemCalls, EachOutputLineIsOneWriteWithItsLineEnd) {
     SCOPED_TRACE(c.what);
     test_support::ProgramRun run;
     const Calls calls = traced(c.input, run);
-    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(run.out == c.out) << "output of " << run.out.size() << " bytes differs";
     const std::vector<long> writes = calls.outputWrites();
     EXPECT_EQ(writes.size(), static_cast<std::size_t>(std::count(c.out.begin(), c.out.end(), '\n')));
@@ -133,9 +136,9 @@ TEST(SystemCalls, AShortLineCostsNoCallButItsWrites) {
   // own.
   test_support::ProgramRun run;
   const Calls one = traced("a+b", run);
-  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.status, 0) << run.err;
   const Calls many = traced(shortLines(2000), run);
-  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(many.outputWrites().size(), 4002U);
   EXPECT_LE(many.others(), one.others() + 8);
 }

@@ -4,7 +4,9 @@
 // for byte.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,7 @@ struct InjectedFault {
   std::string out;
   int status;
   std::string err;
+  bool closeTells = false;  // the last line of err, which comes after the pause
 };
 
 const std::string cannotWrite = "recognize: cannot write standard output: ";
@@ -93,9 +96,14 @@ std::vector<InjectedFault> faultCases() {
       // The close of standard output, after a complete run and when
       // input.txt cannot be opened.
       {"a close that fails", twoLines, "close@1 1 1 errno:5", both, 2,
-       cannotWrite + "Input/output error\n"},
+       cannotWrite + "Input/output error\n", true},
       {"a close that fails, no input.txt", noInput, "close@1 1 1 errno:28",
-       "Unable to open input.txt\n", 2, cannotWrite + "No space left on device\n"},
+       "Unable to open input.txt\n", 2, cannotWrite + "No space left on device\n", true},
+      {"a close that fails after a read error", twoLines, "read 1 1 errno:5;close@1 1 1 errno:9",
+       "", 2,
+       "recognize: cannot read input.txt: Input/output error\n" + cannotWrite +
+           "Bad file descriptor\n",
+       true},
       {"a close that fails after a failed write", twoLines,
        "write@1 1 1 errno:28;close@1 1 1 errno:5", "", 2, cannotWrite + "No space left on device\n"},
       // Reads of input.txt.
@@ -135,6 +143,47 @@ TEST(InjectedFaults, EachEndsTheRunAsItShould) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.pauseLog, "ran\n");
+    // Standard output is closed after the pause.
+    const std::size_t beforeClose =
+        c.closeTells ? c.err.rfind('\n', c.err.size() - 2) + 1 : c.err.size();
+    EXPECT_EQ(run.errAtPause, c.err.substr(0, beforeClose));
+  }
+}
+
+struct BrokenRule {
+  const char* what;
+  std::string faults;
+  std::string out;
+  std::string err;  // a pattern
+};
+
+TEST(InjectedFaults, ABrokenRuleStopsTheProgramBySigabrt) {
+  const std::string unavailable = injectorUnavailable();
+  if (!unavailable.empty()) {
+    GTEST_SKIP() << unavailable;
+  }
+  const std::vector<BrokenRule> cases = {
+      {"a read of more than was asked for", "read 1 1 short:4;read 2 2 over",
+       echoAndVerdict("a=b", true),
+       "recognize: internal error at driver/[a-z_/]+\\.cpp:[0-9]+: a read gave more bytes than "
+       "were asked for\n"},
+      {"a write of more than it was given", "write@1 2 2 over",
+       echoAndVerdict("a=b", true),
+       "recognize: internal error at driver/[a-z_/]+\\.cpp:[0-9]+: an output took more bytes "
+       "than it was given\n"},
+  };
+  for (const BrokenRule& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test_support::ProgramDirectory directory;
+    directory.writeInput(twoLines);
+    const test_support::ProgramRun run =
+        directory.run(runSeconds, withFaults(c.faults), "> stdout", "ulimit -c 0;");
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.status, 128 + SIGABRT);
+    // The shell may add its own line, which tells the signal.
+    EXPECT_TRUE(std::regex_match(run.err, std::regex(c.err + "(Aborted.*\n)?"))) << run.err;
+    // Nothing more is done: no pause.
+    EXPECT_EQ(run.pauseLog, "");
   }
 }
 

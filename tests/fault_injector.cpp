@@ -8,8 +8,10 @@
 //   FIRST   the first call that fails, counting the calls CALL names from 1;
 //   LAST    the last, or 0 for every call from FIRST on.
 //   RESULT  errno:N, a failure with error number N; zero, a return of 0 with
-//           nothing done; short:N, a write or read of at most N bytes; fail,
-//           for new: std::bad_alloc, or a null pointer from a nothrow new.
+//           nothing done; short:N, a write or read of at most N bytes; over,
+//           a write or read that says it took a byte more than it was
+//           given; fail, for new: std::bad_alloc, or a null pointer from a
+//           nothrow new.
 // When it is loaded it makes the file RECOGNIZE_FAULTS_LOADED names, and
 // takes itself and its settings out of the environment, so that the
 // commands the program runs ("pause") run as they would without it.
@@ -32,7 +34,7 @@
 namespace {
 
 enum class Call { write, writev, poll, read, close, allocation };
-enum class Result { error, zero, shorter, fail };
+enum class Result { error, zero, shorter, over, fail };
 
 struct Fault {
   Call call;
@@ -92,6 +94,8 @@ bool parse(const char* text, Fault& fault) {
     fault.value = std::atol(result + 6);  // NOLINT(cert-err34-c)
   } else if (std::strcmp(result, "zero") == 0) {
     fault.result = Result::zero;
+  } else if (std::strcmp(result, "over") == 0) {
+    fault.result = Result::over;
   } else if (std::strcmp(result, "fail") == 0) {
     fault.result = Result::fail;
   } else {
@@ -152,6 +156,14 @@ Function next(const char* name) {
   return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));  // NOLINT
 }
 
+// What a call that took size bytes, or failed, returns under fault: a byte
+// more than was asked for, or what it returned.
+ssize_t overdone(const Fault* fault, ssize_t returned, std::size_t size) {
+  return fault != nullptr && fault->result == Result::over && returned >= 0
+             ? static_cast<ssize_t>(size + 1)
+             : returned;
+}
+
 // What a faulty call returns instead of making the call: -1 with errno, or 0.
 long failed(const Fault& fault) {
   if (fault.result == Result::error) {
@@ -182,13 +194,14 @@ extern "C" {
 
 ssize_t write(int descriptor, const void* bytes, std::size_t size) {
   static const auto real = next<ssize_t (*)(int, const void*, std::size_t)>("write");
-  if (const Fault* fault = faultOf(Call::write, descriptor)) {
+  const Fault* fault = faultOf(Call::write, descriptor);
+  if (fault != nullptr && fault->result != Result::over) {
     if (fault->result != Result::shorter) {
       return failed(*fault);
     }
     size = std::min(size, static_cast<std::size_t>(fault->value));
   }
-  return real(descriptor, bytes, size);
+  return overdone(fault, real(descriptor, bytes, size), size);
 }
 
 ssize_t writev(int descriptor, const iovec* vectors, int count) {
@@ -223,13 +236,14 @@ int poll(pollfd* descriptors, nfds_t count, int timeout) {
 
 ssize_t read(int descriptor, void* bytes, std::size_t size) {
   static const auto real = next<ssize_t (*)(int, void*, std::size_t)>("read");
-  if (const Fault* fault = faultOf(Call::read, descriptor)) {
+  const Fault* fault = faultOf(Call::read, descriptor);
+  if (fault != nullptr && fault->result != Result::over) {
     if (fault->result != Result::shorter) {
       return failed(*fault);
     }
     size = std::min(size, static_cast<std::size_t>(fault->value));
   }
-  return real(descriptor, bytes, size);
+  return overdone(fault, real(descriptor, bytes, size), size);
 }
 
 int close(int descriptor) {

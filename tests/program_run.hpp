@@ -26,16 +26,18 @@ struct ProgramRun {
   std::string out;
   std::string err;
   std::string pauseLog;
+  std::string errAtPause;  // standard error as it was when the pause ran
   long peakKiB = 0;          // the largest peak resident memory of the run's processes
   double cpuSeconds = 0.0;  // user and system time of the run, all its processes
 };
 
-// A fresh working directory with the stand-in pause, removed at the end.
+// A fresh working directory with the stand-in pause, removed at the end. The
+// pause keeps what standard error held when it ran.
 class ProgramDirectory {
  public:
   ProgramDirectory() : scratch_("recognize-cost-test") {
     std::filesystem::create_directory(path() / "bin");
-    std::ofstream(path() / "bin" / "pause") << "#!/bin/sh\necho ran >> pause.log\n";
+    std::ofstream(path() / "bin" / "pause") << "#!/bin/sh\necho ran >> pause.log\ncat stderr > stderr-at-pause\n";
     std::filesystem::permissions(path() / "bin" / "pause", std::filesystem::perms::owner_all);
   }
 
@@ -84,6 +86,7 @@ class ProgramDirectory {
     result.out = readFile(path() / "stdout");
     result.err = readFile(path() / "stderr");
     result.pauseLog = readFile(path() / "pause.log");
+    result.errAtPause = readFile(path() / "stderr-at-pause");
     result.peakKiB = used.ru_maxrss;
     const auto seconds_of = [](const timeval& time) {
       return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;

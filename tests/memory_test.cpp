@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/expected_output.hpp"
 #include "tests/program_run.hpp"
 
 namespace {
@@ -98,5 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
         // which would be kept for the rest of the run.
         LongLines{"ALineFarOverTheComposedSize", {10 * million}, 10 * million}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST(HostLimits, ALineLongerThanAStringCanBeCannotBeHeld) {
+  // A 32-bit host's string holds at most 1 GiB: a longer line is one that
+  // cannot be held, as one that does not fit the memory, not an abort.
+  if (sizeof(std::size_t) > 4) {
+    GTEST_SKIP() << "a string of this host holds more than its memory";
+  }
+  if (sizeof(RECOGNIZE_EMULATOR) > 1) {
+    GTEST_SKIP() << "reading a line of 1 GiB under an emulator takes too long";
+  }
+  const test_support::ProgramDirectory directory;
+  directory.writeInput("a=b\n");
+  // Sparse on disk: NUL bytes, a byte more than a string can hold.
+  std::filesystem::resize_file(directory.path() / "input.txt",
+                               std::uintmax_t{4} + std::string().max_size() + 1);
+  const test_support::ProgramRun run = directory.run(runSeconds);
+  EXPECT_EQ(run.out, test_support::echoAndVerdict("a=b", true));
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "recognize: cannot hold line 2 of input.txt: not enough memory\n");
+  EXPECT_EQ(run.pauseLog, "ran\n");
+}
 
 }  // namespace

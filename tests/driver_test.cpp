@@ -412,8 +412,8 @@ TEST(LineLoopDeathTest, AnOutputThatTakesMoreThanItIsGivenEndsTheProgram) {
   GreedyOutput out;
   std::string_view line = "a\n";
   EXPECT_EXIT(driver::writeAll(out, &line, 1), stoppedByAbort,
-               "^recognize: internal error at driver/output.cpp:.+: an output took more bytes "
-               "than it was given\n");
+              "^recognize: internal error at driver/output.cpp:.+: an output took more bytes "
+              "than it was given\n");
 }
 
 struct Close {

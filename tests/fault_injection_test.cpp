@@ -1,5 +1,5 @@
 // The real recognize with system calls and allocations that fail, as no file
-// or device makes them fail, through tests/fault_injector.cpp, preloaded into
+// or device makes them fail, through tests/fault_injector/fault_injector.cpp, preloaded into
 // it: its exit status, its message, and its output up to the failure, byte
 // for byte.
 #include <gtest/gtest.h>
@@ -73,8 +73,8 @@ std::vector<InjectedFault> faultCases() {
   const std::string bufferFault = "new:10010:10100 1 0 fail";
   return {
       // Writes of a composed line.
-      {"a write that takes nothing and says nothing", twoLines, "write@1 3 3 zero", first,
-       2, cannotWrite + "Input/output error\n"},
+      {"a write that takes nothing and says nothing", twoLines, "write@1 3 3 zero", first, 2,
+       cannotWrite + "Input/output error\n"},
       {"a write that fails", twoLines, "write@1 2 2 errno:28", firstEcho, 2,
        cannotWrite + "No space left on device\n"},
       {"writes of a few bytes each", twoLines, "write@1 1 0 short:5", both, 0, ""},
@@ -84,14 +84,14 @@ std::vector<InjectedFault> faultCases() {
        "String read from file: " + partsLine + "\n", 2, cannotWrite + "Input/output error\n"},
       {"a gathering write that fails", (partsLine + "\nq"), "writev@1 1 1 errno:5", "", 2,
        cannotWrite + "Input/output error\n"},
-      {"gathering writes that take part of a line", (partsLine + "\nq"),
-       "writev@1 1 0 short:7000", partsOut, 0, ""},
+      {"gathering writes that take part of a line", (partsLine + "\nq"), "writev@1 1 0 short:7000",
+       partsOut, 0, ""},
       // A full output: the write says EAGAIN, and the wait for room fails, is
       // interrupted, or finds room.
       {"a wait for room that fails", twoLines, "write@1 2 2 errno:11;poll@1 1 1 errno:12",
        firstEcho, 2, cannotWrite + "Cannot allocate memory\n"},
-      {"a wait for room that is interrupted", twoLines,
-       "write@1 2 2 errno:11;poll@1 1 1 errno:4", both, 0, ""},
+      {"a wait for room that is interrupted", twoLines, "write@1 2 2 errno:11;poll@1 1 1 errno:4",
+       both, 0, ""},
       {"an output full twice", twoLines, "write@1 2 3 errno:11", both, 0, ""},
       // The close of standard output, after a complete run and when
       // input.txt cannot be opened.
@@ -105,23 +105,22 @@ std::vector<InjectedFault> faultCases() {
            "Bad file descriptor\n",
        true},
       {"a close that fails after a failed write", twoLines,
-       "write@1 1 1 errno:28;close@1 1 1 errno:5", "", 2, cannotWrite + "No space left on device\n"},
+       "write@1 1 1 errno:28;close@1 1 1 errno:5", "", 2,
+       cannotWrite + "No space left on device\n"},
       // Reads of input.txt.
       {"reads of a few bytes each", twoLines, "read 1 0 short:3", both, 0, ""},
-      {"a read that fails after the first line", twoLines,
-       "read 1 1 short:4;read 2 2 errno:5", first, 3,
-       "recognize: cannot read input.txt: Input/output error\n"},
+      {"a read that fails after the first line", twoLines, "read 1 1 short:4;read 2 2 errno:5",
+       first, 3, "recognize: cannot read input.txt: Input/output error\n"},
       {"an interrupted read", twoLines, "read 1 1 errno:4", both, 0, ""},
-      {"a read that finds the end at once", twoLines, "read 1 1 zero",
-       echoAndVerdict("", true), 0, ""},
+      {"a read that finds the end at once", twoLines, "read 1 1 zero", echoAndVerdict("", true), 0,
+       ""},
       // Memory for the output buffer, for a line, for the block it is read in.
       {"an output buffer that cannot grow", (grown + "\na"), bufferFault,
        echoAndVerdict(grown, true) + echoAndVerdict("a", true), 0, ""},
       {"an output buffer that cannot grow again", ("a\n" + grown), bufferFault,
        echoAndVerdict("a", true) + echoAndVerdict(grown, true), 0, ""},
-      {"a line that cannot be held", ("a=b\n" + std::string(5000, 'h')),
-       "new:5001:6000 1 0 fail", first, 3,
-       "recognize: cannot hold line 2 of input.txt: not enough memory\n"},
+      {"a line that cannot be held", ("a=b\n" + std::string(5000, 'h')), "new:5001:6000 1 0 fail",
+       first, 3, "recognize: cannot hold line 2 of input.txt: not enough memory\n"},
       {"no block to read into", twoLines, "new:1048576:1048576 1 0 fail", "", 3,
        "recognize: cannot hold line 1 of input.txt: not enough memory\n"},
   };
@@ -167,8 +166,7 @@ TEST(InjectedFaults, ABrokenRuleStopsTheProgramBySigabrt) {
        echoAndVerdict("a=b", true),
        "recognize: internal error at driver/[a-z_/]+\\.cpp:[0-9]+: a read gave more bytes than "
        "were asked for\n"},
-      {"a write of more than it was given", "write@1 2 2 over",
-       echoAndVerdict("a=b", true),
+      {"a write of more than it was given", "write@1 2 2 over", echoAndVerdict("a=b", true),
        "recognize: internal error at driver/[a-z_/]+\\.cpp:[0-9]+: an output took more bytes "
        "than it was given\n"},
   };

@@ -39,8 +39,8 @@ TEST(LineLimit, ALineLongerThanTheLoopMayHoldCannotBeHeld) {
     const std::string content = "a=b\n" + line + "\nc";
     test_support::ContentInput input(content);
     test_support::KeptOutput out;
-    const driver::LoopResult result = driver::echoAndDecideLines(
-        input, out, recognizer::inLanguage, block, c.length != 0 ? most : 10);
+    const driver::LoopResult result = driver::echoAndDecideLines(input, out, recognizer::inLanguage,
+                                                                 block, c.length != 0 ? most : 10);
     EXPECT_EQ(result.kind, c.kind);
     if (c.kind == driver::LoopResult::Kind::complete) {
       EXPECT_TRUE(out.kept() == echoAndVerdict("a=b", true) + echoAndVerdict(line, true) +

@@ -75,8 +75,7 @@ TEST_P(PeakMemory, IsWhatTheLinesNeed) {
   const test_support::ProgramRun run = directory.run(runSeconds, "", "> /dev/null");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  const auto bound =
-      static_cast<long>(GetParam().peak / 1024 * 5 / 4) + empty.peakKiB + 4 * mib;
+  const auto bound = static_cast<long>(GetParam().peak / 1024 * 5 / 4) + empty.peakKiB + 4 * mib;
   EXPECT_LE(run.peakKiB, bound) << "KiB, beside " << empty.peakKiB << " KiB on an empty file";
 }
 
@@ -90,13 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         LongLines{"OneLongLine", {64 * million}, 64 * million},
         // A later long line is gathered in pieces that the heap keeps until
         // the line is joined: twice its length.
-        LongLines{"ALongerLineAfterALongLine", {25 * million, 50 * million}, 2 * 50 * million},
+        LongLines{"ALongerLineAfterALongLine", {25 * million, 50 * million}, 50 * million * 2},
         // The line before is held while the next is gathered.
         LongLines{"AShorterLineAfterALongLine", {50 * million, 25 * million}, 75 * million},
         // The line before is let go before the next is joined: held
         // beside it, it would take 50 MB more.
-        LongLines{"ALineALittleLongerThanTheOneBefore", {50 * million, 56 * million},
-                  2 * 56 * million},
+        LongLines{
+            "ALineALittleLongerThanTheOneBefore", {50 * million, 56 * million}, 56 * million * 2},
         // Written from its parts, never composed into a buffer of its size,
         // which would be kept for the rest of the run.
         LongLines{"ALineFarOverTheComposedSize", {10 * million}, 10 * million}),

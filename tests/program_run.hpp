@@ -26,8 +26,8 @@ struct ProgramRun {
   std::string out;
   std::string err;
   std::string pauseLog;
-  std::string errAtPause;  // standard error as it was when the pause ran
-  long peakKiB = 0;          // the largest peak resident memory of the run's processes
+  std::string errAtPause;   // standard error as it was when the pause ran
+  long peakKiB = 0;         // the largest peak resident memory of the run's processes
   double cpuSeconds = 0.0;  // user and system time of the run, all its processes
 };
 
@@ -37,7 +37,8 @@ class ProgramDirectory {
  public:
   ProgramDirectory() : scratch_("recognize-cost-test") {
     std::filesystem::create_directory(path() / "bin");
-    std::ofstream(path() / "bin" / "pause") << "#!/bin/sh\necho ran >> pause.log\ncat stderr > stderr-at-pause\n";
+    std::ofstream(path() / "bin" / "pause")
+        << "#!/bin/sh\necho ran >> pause.log\ncat stderr > stderr-at-pause\n";
     std::filesystem::permissions(path() / "bin" / "pause", std::filesystem::perms::owner_all);
   }
 
@@ -55,11 +56,10 @@ class ProgramDirectory {
   [[nodiscard]] ProgramRun run(int seconds, const std::string& wrapper = "",
                                const std::string& redirect = "> stdout",
                                const std::string& before = "") const {
-    const std::string command = "cd '" + path().string() +
-                                "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; { " + before +
-                                " timeout -k 2 " + std::to_string(seconds) + " " + wrapper + " " +
-                                RECOGNIZE_EMULATOR "'" RECOGNIZE_EXECUTABLE
-                                "' 2> stderr; echo $? > status; } " + redirect;
+    const std::string command =
+        "cd '" + path().string() + "' && PATH=\"$PWD/bin:$PATH\"; ulimit -f 262144; { " + before +
+        " timeout -k 2 " + std::to_string(seconds) + " " + wrapper + " " +
+        RECOGNIZE_EMULATOR "'" RECOGNIZE_EXECUTABLE "' 2> stderr; echo $? > status; } " + redirect;
     const pid_t child = ::fork();
     if (child < 0) {
       throw std::runtime_error("cannot start a shell");

@@ -112,7 +112,8 @@ TEST(SystemCalls, EachOutputLineIsOneWriteWithItsLineEnd) {
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(run.out == c.out) << "output of " << run.out.size() << " bytes differs";
     const std::vector<long> writes = calls.outputWrites();
-    EXPECT_EQ(writes.size(), static_cast<std::size_t>(std::count(c.out.begin(), c.out.end(), '\n')));
+    EXPECT_EQ(writes.size(),
+              static_cast<std::size_t>(std::count(c.out.begin(), c.out.end(), '\n')));
     // Each write ends at a line end: none holds part of a line, or a line
     // without its line feed.
     std::size_t written = 0;

@@ -54,7 +54,7 @@ std::size_t faultCount = 0;
 
 // Reads one fault from text; false when it is not one.
 bool parse(const char* text, Fault& fault) {
-  char call[32] = {};   // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  char call[32] = {};    // NOLINT(cppcoreguidelines-avoid-c-arrays)
   char result[32] = {};  // NOLINT(cppcoreguidelines-avoid-c-arrays)
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,cert-err34-c)
   if (std::sscanf(text, " %31s %lu %lu %31s", call, &fault.first, &fault.last, result) != 4) {
@@ -78,8 +78,9 @@ bool parse(const char* text, Fault& fault) {
         {"write", Call::write}, {"writev", Call::writev}, {"poll", Call::poll},
         {"read", Call::read},   {"close", Call::close},
     };
-    const auto* found = std::find_if(std::begin(names), std::end(names),
-                                     [&](const auto& name) { return std::strcmp(call, name.first) == 0; });
+    const auto* found = std::find_if(std::begin(names), std::end(names), [&](const auto& name) {
+      return std::strcmp(call, name.first) == 0;
+    });
     if (found == std::end(names)) {
       return false;
     }
@@ -116,7 +117,8 @@ __attribute__((constructor)) void loadFaults() {
   if (const char* list = std::getenv("RECOGNIZE_FAULTS")) {
     for (const char* text = list; *text != '\0' && faultCount < mostFaults;) {
       const char* end = std::strchr(text, ';');
-      const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - text) : std::strlen(text);
+      const std::size_t length =
+          end != nullptr ? static_cast<std::size_t>(end - text) : std::strlen(text);
       char one[128] = {};  // NOLINT(cppcoreguidelines-avoid-c-arrays)
       std::memcpy(one, text, std::min(length, sizeof one - 1));
       if (!parse(one, faults[faultCount])) {
@@ -144,7 +146,8 @@ const Fault* faultOf(Call call, int descriptor, std::size_t size = 0) {
       continue;
     }
     ++fault.calls;
-    if (chosen == nullptr && fault.calls >= fault.first && (fault.last == 0 || fault.calls <= fault.last)) {
+    if (chosen == nullptr && fault.calls >= fault.first &&
+        (fault.last == 0 || fault.calls <= fault.last)) {
       chosen = &fault;
     }
   }
@@ -268,10 +271,12 @@ void* operator new(std::size_t size, const std::nothrow_t& /*unused*/) noexcept 
 void* operator new[](std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
   return allocate(size);
 }
-void operator delete(void* memory) noexcept { std::free(memory); }  // NOLINT
-void operator delete[](void* memory) noexcept { std::free(memory); }  // NOLINT
+void operator delete(void* memory) noexcept { std::free(memory); }                        // NOLINT
+void operator delete[](void* memory) noexcept { std::free(memory); }                      // NOLINT
 void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }  // NOLINT
-void operator delete[](void* memory, std::size_t /*size*/) noexcept { std::free(memory); }  // NOLINT
+void operator delete[](void* memory, std::size_t /*size*/) noexcept {
+  std::free(memory);
+}  // NOLINT
 void operator delete(void* memory, const std::nothrow_t& /*unused*/) noexcept {
   std::free(memory);  // NOLINT
 }

@@ -1,7 +1,7 @@
 // The real recognize with system calls and allocations that fail, as no file
-// or device makes them fail, through tests/fault_injector/fault_injector.cpp, preloaded into
-// it: its exit status, its message, and its output up to the failure, byte
-// for byte.
+// or device makes them fail, through tests/fault_injector/fault_injector.cpp,
+// preloaded into it: its exit status, its message, and its output up to the
+// failure, byte for byte.
 #include <gtest/gtest.h>
 
 #include <csignal>

@@ -86,12 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The first long line of a run peaks at its length: each piece is
         // let go as soon as it is copied.
-        LongLines{"OneLongLine", {64 * million}, 64 * million},
+        LongLines{"OneLongLine", {32 * million}, 32 * million},
         // A later long line is gathered in pieces that the heap keeps until
         // the line is joined: twice its length.
-        LongLines{"ALongerLineAfterALongLine", {25 * million, 50 * million}, 50 * million * 2},
+        LongLines{"ALongerLineAfterALongLine", {16 * million, 32 * million}, 32 * million * 2},
         // The line before is held while the next is gathered.
-        LongLines{"AShorterLineAfterALongLine", {50 * million, 25 * million}, 75 * million},
+        LongLines{"AShorterLineAfterALongLine", {32 * million, 16 * million}, 48 * million},
         // The line before is let go before the next is joined: held
         // beside it, it would take 50 MB more.
         LongLines{

@@ -68,9 +68,11 @@ std::vector<InjectedFault> faultCases() {
   const std::string partsOut = echoAndVerdict(partsLine, true) + echoAndVerdict("q", true);
   // A line whose output lines need a larger buffer than any before, which
   // cannot be had: they are written from their parts instead. As the
-  // first line, the buffer has never grown; as the second, it has.
+  // first line, the buffer has never grown; as the second, it has. The
+  // buffers are of the line, its head and its tail, 24 to 38 bytes more; the
+  // string that holds the line, 16 at most.
   const std::string grown(10000, 'g');
-  const std::string bufferFault = "new:10010:10100 1 0 fail";
+  const std::string bufferFault = "new:10020:10040 1 0 fail";
   return {
       // Writes of a composed line.
       {"a write that takes nothing and says nothing", twoLines, "write@1 3 3 zero", first, 2,

@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -155,8 +154,30 @@ struct BrokenRule {
   const char* what;
   std::string faults;
   std::string out;
-  std::string err;  // a pattern
+  std::string rule;  // what the message says broke
 };
+
+// Whether err is the one line that tells of a broken rule, at a line of a
+// source file of driver/, and after it at most the shell's own line that
+// tells the signal.
+bool toldBrokenRule(const std::string& err, const std::string& rule) {
+  const std::string head = "recognize: internal error at driver/";
+  const std::string tail = ": " + rule + "\n";
+  const std::size_t end = err.find(tail);
+  if (err.rfind(head, 0) != 0 || end == std::string::npos) {
+    return false;
+  }
+  // FILE:LINE between them, the line a number.
+  const std::string where = err.substr(head.size(), end - head.size());
+  const std::size_t colon = where.rfind(':');
+  if (colon == std::string::npos || colon < 4 || colon + 1 == where.size() ||
+      where.find_first_not_of("0123456789", colon + 1) != std::string::npos ||
+      where.compare(colon - 4, 4, ".cpp") != 0) {
+    return false;
+  }
+  const std::string after = err.substr(end + tail.size());
+  return after.empty() || after.rfind("Aborted", 0) == 0;
+}
 
 TEST(InjectedFaults, ABrokenRuleStopsTheProgramBySigabrt) {
   const std::string unavailable = injectorUnavailable();
@@ -165,12 +186,9 @@ TEST(InjectedFaults, ABrokenRuleStopsTheProgramBySigabrt) {
   }
   const std::vector<BrokenRule> cases = {
       {"a read of more than was asked for", "read 1 1 short:4;read 2 2 over",
-       echoAndVerdict("a=b", true),
-       "recognize: internal error at driver/[a-z_/]+\\.cpp:[0-9]+: a read gave more bytes than "
-       "were asked for\n"},
+       echoAndVerdict("a=b", true), "a read gave more bytes than were asked for"},
       {"a write of more than it was given", "write@1 2 2 over", echoAndVerdict("a=b", true),
-       "recognize: internal error at driver/[a-z_/]+\\.cpp:[0-9]+: an output took more bytes "
-       "than it was given\n"},
+       "an output took more bytes than it was given"},
   };
   for (const BrokenRule& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,8 +198,7 @@ TEST(InjectedFaults, ABrokenRuleStopsTheProgramBySigabrt) {
         directory.run(runSeconds, withFaults(c.faults), "> stdout", "ulimit -c 0;");
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.status, 128 + SIGABRT);
-    // The shell may add its own line, which tells the signal.
-    EXPECT_TRUE(std::regex_match(run.err, std::regex(c.err + "(Aborted.*\n)?"))) << run.err;
+    EXPECT_TRUE(toldBrokenRule(run.err, c.rule)) << run.err;
     // Nothing more is done: no pause.
     EXPECT_EQ(run.pauseLog, "");
   }

@@ -1,6 +1,7 @@
 # Reading CHANGELOG.md and the project's other text files in CMake: for the
 # version (version.cmake) and for the packages' changelogs, the .deb's
-# (deb-layout.cmake) and the .rpm's (rpm-recipe.cmake, for the RPM recipe).
+# (release/deb-layout.cmake) and the .rpm's (release/rpm-recipe.cmake, for
+# the RPM recipe).
 
 # The lines of a file as a list. Semicolons and brackets, which a list would
 # take as its own, stand in the list as codes and are put back by restore.

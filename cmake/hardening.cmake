@@ -11,10 +11,8 @@
 #   with -static (CMAKE_EXE_LINKER_FLAGS) is linked -static-pie where the
 #   toolchain can link one, and as a plain static program elsewhere;
 # - libstdc++'s checks (_GLIBCXX_ASSERTIONS) with
-#   RECOGNIZE_HARDENING_LIBSTDCXX_ASSERTIONS, off: they cost 12 % more
-#   instructions inside the verdict on deeply nested lines, 9 % on deep
-#   lines with operators (bench/run-comparison --instructions), nothing on
-#   flat ones.
+#   RECOGNIZE_HARDENING_LIBSTDCXX_ASSERTIONS, off: they cost instructions
+#   inside the verdict on deep lines (bench/README.md, Hardening).
 #
 # A flag the distribution already gives in CMAKE_CXX_FLAGS (an RPM build's
 # %optflags) is left to it, so that its choice wins. On Windows (mingw-w64)
@@ -108,10 +106,10 @@ compile_hardening("-fstack-clash-protection" RECOGNIZE_HAS_STACK_CLASH -fstack-c
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
   # The kernel turns CET on for a program whose every object is marked for
   # it, the C library's start files too: where they are not (Debian 12), the
-  # program is not marked, and the flag protects nothing. It costs 0.6 %
-  # more instructions inside the verdict on short lines, and 3 % more time
-  # on long ones, so it is given only where it is in force, where the link
-  # of a program of marked objects alone succeeds.
+  # program is not marked, and the flag protects nothing. It costs
+  # instructions and time (bench/README.md, Hardening), so it is given only
+  # where it is in force, where the link of a program of marked objects
+  # alone succeeds.
   given_by_distribution("-fcf-protection" given)
   set(CMAKE_REQUIRED_FLAGS "-Werror -fcf-protection")
   set(CMAKE_REQUIRED_LINK_OPTIONS -fcf-protection LINKER:-z,cet-report=error)
@@ -167,7 +165,7 @@ if(NOT WIN32)
     # -fPIE on every target, the static libraries too, which are linked into
     # the programs alone: POSITION_INDEPENDENT_CODE would build those -fPIC,
     # which lets no call between their functions be inlined (interposition)
-    # and costs 6 % more instructions inside the verdict on short lines.
+    # and costs instructions inside the verdict (bench/README.md, Hardening).
     hardening_flag(RECOGNIZE_HAS_PIE -fPIE -pie)
     if(RECOGNIZE_HAS_PIE)
       list(APPEND compile -fPIE)
@@ -178,5 +176,20 @@ endif()
 
 add_compile_options(${compile})
 add_link_options(${link})
-string(REPLACE ";" " " shown "${compile};${link}")
+# The flags as the compiler and the linker get them: a flag left out of
+# Debug builds shown by what it gives in this one, LINKER: as -Wl,.
+set(shown "")
+foreach(flag IN LISTS compile link)
+  if(flag MATCHES "^\\$<\\$<NOT:\\$<CONFIG:Debug>>:(.*)>$")
+    if(CMAKE_CONFIGURATION_TYPES)
+      list(APPEND shown "${CMAKE_MATCH_1} (not in Debug)")
+    elseif(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+      list(APPEND shown "${CMAKE_MATCH_1}")
+    endif()
+  else()
+    string(REGEX REPLACE "^LINKER:" "-Wl," flag "${flag}")
+    list(APPEND shown "${flag}")
+  endif()
+endforeach()
+string(REPLACE ";" " " shown "${shown}")
 message(STATUS "Hardening: ${shown}")

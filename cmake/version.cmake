@@ -22,7 +22,7 @@
 # can it tell whether its first commit dated the section, and then builds
 # X.Y.Z+dev.0.gHASH, with a warning.
 #
-# The source archive (.ci/release), which has no git, carries the version
+# The source archive (release/release), which has no git, carries the version
 # in the file VERSION at its top: two lines, the version and its date
 # (YYYY-MM-DD). Where there is one, it is taken, once checked against
 # CHANGELOG.md; where there is neither that file nor a git clone whose top

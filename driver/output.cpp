@@ -25,9 +25,9 @@ int writeAll(Output& out, std::string_view* parts, std::size_t count) {
 }
 
 int writeAfter(WriteResult wrote, Output& out, std::string_view* parts, std::size_t count) {
-  // What was written is counted off the parts, which must be there to count.
-  assert(count > 0 && !parts->empty());
   for (;;) {
+    // What is written is counted off the parts, which must be there to count.
+    assert(count > 0 && !parts->empty());
     if (wrote.size == 0) {
       if (wrote.error != EINTR) {
         // A write that took nothing and gave no cause would be made for ever.

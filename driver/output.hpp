@@ -40,7 +40,9 @@ int writeAll(Output& out, std::string_view* parts, std::size_t count);
 
 // Goes on as writeAll does after a first write of the count parts, count > 0
 // and none of them empty, that gave wrote: for a caller that makes the first
-// write itself, where it is all that is needed.
+// write itself, where it is all that is needed. The line writer does, as a
+// call more around each system call costs time on short lines
+// (bench/README.md, The first write of a line).
 int writeAfter(WriteResult wrote, Output& out, std::string_view* parts, std::size_t count);
 
 }  // namespace driver

@@ -8,13 +8,6 @@ namespace driver {
 
 class OutputFile : public Output {
  public:
-  OutputFile() = default;
-  ~OutputFile() override = default;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  OutputFile(OutputFile&&) = delete;
-  OutputFile& operator=(OutputFile&&) = delete;
-
   // Writes the parts to standard output: writev(2) on POSIX hosts; on
   // Windows the first part alone, on the text-mode descriptor, where every
   // line feed becomes a carriage return and a line feed.

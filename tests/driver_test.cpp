@@ -69,18 +69,57 @@ std::string run(const std::string& content, std::size_t chunk = block) {
   return run(input);
 }
 
-TEST(LineLoop, LinesAcrossBlocks) {
+// A content and the lines it holds, each with its verdict.
+struct BlockCase {
+  const char* what;
+  std::string content;
+  std::vector<std::pair<std::string, bool>> lines;
+};
+
+// Lines, line ends and the end-of-content byte where the 1 MiB blocks the
+// loop reads in begin and end.
+TEST(LineLoop, LinesAndLineEndsAtBlockBoundaries) {
   const std::string longLine(3 * block + 17, 'a');
-  EXPECT_EQ(run(longLine), echoAndVerdict(longLine, true));
-  EXPECT_EQ(run("b\n" + longLine + "\n1"),
-            echoAndVerdict("b", true) + echoAndVerdict(longLine, true) + echoAndVerdict("1", true));
-  const std::string exact(block, 'z');  // the content ends with the first block
-  EXPECT_EQ(run(exact), echoAndVerdict(exact, true));
-  // A line that begins in the last byte of a block, with more in the next.
+  const std::string exact(block, 'z');
   const std::string head(block - 2, 'x');
-  EXPECT_EQ(run(head + "\nabc"), echoAndVerdict(head, true) + echoAndVerdict("abc", true));
   const std::string rejected = std::string(block + 5, '5') + "A" + std::string(block, '5');
-  EXPECT_EQ(run(rejected), echoAndVerdict(rejected, false));
+  const std::string lastByte(block - 1, 'x');
+  const std::string later(block + 3, 'k');
+  const std::vector<BlockCase> cases = {
+      {"a line across blocks", longLine, {{longLine, true}}},
+      {"a line across blocks between short ones",
+       "b\n" + longLine + "\n1",
+       {{"b", true}, {longLine, true}, {"1", true}}},
+      {"the content ends with the first block", exact, {{exact, true}}},
+      {"a line that begins in the last byte of a block",
+       head + "\nabc",
+       {{head, true}, {"abc", true}}},
+      {"a line rejected in its second block", rejected, {{rejected, false}}},
+      {"a carriage return ends a block, its line feed begins the next",
+       lastByte + "\r\nq",
+       {{lastByte, true}, {"q", true}}},
+      {"the line feed is the last byte of the first block",
+       lastByte + "\n",
+       {{lastByte, true}, {"", true}}},
+      {"a carriage return with no line feed at a boundary stays",
+       lastByte + "\r",
+       {{lastByte + "\r", false}}},
+      {"the end-of-content byte in a later block",
+       later + "\x1A"
+               "after\nmore",
+       {{later, true}}},
+      {"the end-of-content byte after a line feed in a later block",
+       later + "\n\x1A\n",
+       {{later, true}, {"", true}}},
+  };
+  for (const BlockCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string expected;
+    for (const auto& [line, inLanguage] : c.lines) {
+      expected += echoAndVerdict(line, inLanguage);
+    }
+    EXPECT_TRUE(run(c.content) == expected);
+  }
 }
 
 TEST(LineLoop, EveryLineIsDecidedAfresh) {
@@ -151,24 +190,6 @@ TEST(LineLoop, SmallBlocks) {
       }
     }
   }
-}
-
-TEST(LineLoop, LineEndsOnABlockBoundary) {
-  const std::string head(block - 1, 'x');
-  // The carriage return ends one block and the line feed begins the next.
-  EXPECT_EQ(run(head + "\r\nq"), echoAndVerdict(head, true) + echoAndVerdict("q", true));
-  // The line feed is the last byte of the first block.
-  EXPECT_EQ(run(head + "\n"), echoAndVerdict(head, true) + echoAndVerdict("", true));
-  // A carriage return not followed by a line feed stays, even at a boundary.
-  EXPECT_EQ(run(head + "\r"), echoAndVerdict(head + "\r", false));
-}
-
-TEST(LineLoop, EndOfContentByteInALaterBlock) {
-  const std::string head(block + 3, 'k');
-  EXPECT_EQ(run(head + "\x1A"
-                       "after\nmore"),
-            echoAndVerdict(head, true));
-  EXPECT_EQ(run(head + "\n\x1A\n"), echoAndVerdict(head, true) + echoAndVerdict("", true));
 }
 
 TEST(LineLoop, ReadsThatGiveAFewBytesAtATime) {
@@ -333,7 +354,9 @@ TEST(LineLoop, EachOutputLineIsOneWrite) {
   EXPECT_EQ(out.kept(), echoAndVerdict("a=b", true) + echoAndVerdict("c+", false) +
                             echoAndVerdict("", true) + echoAndVerdict(composed, true) +
                             echoAndVerdict(fromParts, true) + echoAndVerdict("(x)", true));
-  EXPECT_EQ(out.calls(), 12U);
+  // Two writes a line: its echo and its verdict.
+  const auto lines = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+  EXPECT_EQ(out.calls(), 2 * lines);
 }
 
 struct UnevenWrites {
@@ -450,27 +473,28 @@ TEST(Program, AnOutputThatCannotBeClosedIsAFailedWrite) {
   }
 }
 
-// Decide lines as the program does, but cannot hold what the second one
-// needs: the memory for it, or more than a vector's max_size().
+// Decides lines as the program does, but cannot hold what the second one
+// needs, and throws what says so: bad_alloc for the memory, length_error for
+// more than a vector's max_size().
 int linesDecided = 0;
 
-bool noMemoryForTheSecondLine() {
+template <typename Failure>
+bool failsOnTheSecondLine() {
   if (++linesDecided == 2) {
-    throw std::bad_alloc();
+    throw Failure("the second line");
   }
   return recognizer::inLanguage();
 }
 
-bool tooLongAVectorForTheSecondLine() {
-  if (++linesDecided == 2) {
-    throw std::length_error("vector::_M_default_append");
-  }
-  return recognizer::inLanguage();
-}
+// bad_alloc takes no message.
+struct NoMemory : std::bad_alloc {
+  explicit NoMemory(const char* /*what*/) {}
+};
 
 TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
   const std::pair<const char*, driver::Decider> cases[] = {
-      {"bad_alloc", noMemoryForTheSecondLine}, {"length_error", tooLongAVectorForTheSecondLine}};
+      {"bad_alloc", failsOnTheSecondLine<NoMemory>},
+      {"length_error", failsOnTheSecondLine<std::length_error>}};
   for (const auto& [what, decide] : cases) {
     SCOPED_TRACE(what);
     linesDecided = 0;
@@ -522,6 +546,21 @@ TEST(InputFile, AClosedFileLetsGoOfItsDescriptor) {
   EXPECT_EQ(std::string(bytes.data(), got.size), "next\n");
 }
 
+TEST(InputFile, SaysWhyItDidNotOpen) {
+  // The error the program names on standard error, the same on every host.
+  const test_support::ScratchDirectory directory("recognize-driver-test");
+  const InputContent file("a\n");
+  const std::string missing = (directory.path() / "missing").string();
+  const std::pair<std::string, int> cases[] = {
+      {file.path(), 0}, {missing, ENOENT}, {directory.path().string(), EISDIR}};
+  for (const auto& [path, error] : cases) {
+    SCOPED_TRACE(path);
+    const driver::InputFile input(path.c_str());
+    EXPECT_EQ(input.isOpen(), error == 0);
+    EXPECT_EQ(input.openError(), error);
+  }
+}
+
 #if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
 // Fills all it is asked to, and says it gave a byte more.
 class OverfullInput : public driver::Input {
@@ -542,8 +581,8 @@ TEST(LineLoopDeathTest, AReadOfMoreThanWasAskedForStopsTheProgram) {
         driver::echoAndDecideLines(input, out, recognizer::inLanguage, 8);
       },
       stoppedByAbort,
-      "^recognize: internal error at driver/lines.cpp:[0-9]+: a read gave more bytes than were "
-      "asked for\n");
+      "^recognize: internal error at driver/line_reader.cpp:[0-9]+: a read gave more bytes than "
+      "were asked for\n");
 }
 #endif
 

@@ -24,7 +24,9 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -148,7 +150,7 @@ TEST_P(Fixture, WritesExactlyTheExpectedOutput) {
   const RunResult run = directory.run();
   EXPECT_EQ(run.out, readFile(folder / "expected_stdout") + pauseMarker);
   EXPECT_EQ(run.status, status.empty() ? 0 : std::stoi(status));
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, readFile(folder / "expected_stderr"));
   EXPECT_EQ(run.pauseLog, "ran\n");
 }
 
@@ -175,7 +177,7 @@ TEST(Input, UnreadableFileCannotBeOpened) {
   const RunResult run = directory.run("> stdout", asUser);
   EXPECT_EQ(run.out, "Unable to open input.txt\n" + pauseMarker);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "recognize: cannot open input.txt: Permission denied\n");
   EXPECT_EQ(run.pauseLog, "ran\n");
 }
 
@@ -349,14 +351,16 @@ struct DescriptorZero {
   bool directory;  // input.txt is a directory, not a file of two lines
   std::string out;
   int status;
+  std::string err;
 };
 
 TEST(Input, OpensAsDescriptorZero) {
   // With standard input closed, input.txt is opened as descriptor 0, which
   // must count as open, and be refused as well when it is a directory.
   const std::vector<DescriptorZero> cases = {
-      {"file", false, echoAndVerdict("a=b", true) + echoAndVerdict("a+", false), 0},
-      {"directory", true, "Unable to open input.txt\n", 1},
+      {"file", false, echoAndVerdict("a=b", true) + echoAndVerdict("a+", false), 0, ""},
+      {"directory", true, "Unable to open input.txt\n", 1,
+       "recognize: cannot open input.txt: Is a directory\n"},
   };
   for (const DescriptorZero& c : cases) {
     SCOPED_TRACE(c.what);
@@ -369,7 +373,7 @@ TEST(Input, OpensAsDescriptorZero) {
     const RunResult run = directory.run("> stdout <&-");
     EXPECT_EQ(run.out, c.out + pauseMarker);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.pauseLog, "ran\n");
   }
 }
@@ -628,8 +632,10 @@ TEST(Output, FailedWritesAreReported) {
   const SealedFile sealed;
   const std::vector<WriteFailure> cases = {
       {"full device", "a=b\na+\n", false, "> /dev/full", cannotWrite + "No space left on device\n"},
+      // Why input.txt did not open is told too, after the write that failed.
       {"full device, no input.txt", nullptr, false, "> /dev/full",
-       cannotWrite + "No space left on device\n"},
+       "recognize: cannot open input.txt: No such file or directory\n" + cannotWrite +
+           "No space left on device\n"},
       {"closed standard output", "a\n", false, ">&-", cannotWrite + "Bad file descriptor\n"},
       // Nothing was written, but closing the output fails too: both are told.
       {"read error, then closed standard output", "/proc/self/mem", true, ">&-",
@@ -700,11 +706,13 @@ class HungUpTerminal {
 };
 
 TEST(Output, AHungUpTerminalIsAFailedWrite) {
-  const std::vector<std::pair<const char*, const char*>> cases = {
-      {"two lines", "a=b\n(a)+"},
-      {"no input.txt", nullptr},
+  const std::string cannotWrite = "recognize: cannot write standard output: Input/output error\n";
+  const std::vector<std::tuple<const char*, const char*, std::string>> cases = {
+      {"two lines", "a=b\n(a)+", cannotWrite},
+      {"no input.txt", nullptr,
+       "recognize: cannot open input.txt: No such file or directory\n" + cannotWrite},
   };
-  for (const auto& [what, input] : cases) {
+  for (const auto& [what, input, err] : cases) {
     SCOPED_TRACE(what);
     const HungUpTerminal terminal;
     if (!terminal.failsWrites()) {
@@ -716,7 +724,7 @@ TEST(Output, AHungUpTerminalIsAFailedWrite) {
     }
     const RunResult run = directory.run(terminal.redirect());
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "recognize: cannot write standard output: Input/output error\n");
+    EXPECT_EQ(run.err, err);
     EXPECT_EQ(run.pauseLog, "ran\n");
     // Told by the failed write itself, not found only when the output closed.
     EXPECT_EQ(run.errAtPause, run.err);
@@ -779,6 +787,43 @@ TEST(Output, ReaderThatLeavesEarlyEndsTheRunQuietly) {
 // hand it down: a write to it fails with EAGAIN until its reader reads. Both
 // ends are inherited by the runs of the program.
 class FullPipe {
+  // Whether a process that holds pipe, other than this one, has made a
+  // write call (its syscw in /proc/PID/io, counted failed calls too).
+  static bool writtenByAnother(const struct stat& pipe) {
+    std::error_code error;
+    for (fs::directory_iterator process("/proc", error), end; !error && process != end;
+         process.increment(error)) {
+      const std::string name = process->path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos ||
+          name == std::to_string(::getpid()) || !holds(process->path(), pipe)) {
+        continue;
+      }
+      std::ifstream io(process->path() / "io");
+      std::string key;
+      std::uint64_t count = 0;
+      while (io >> key >> count) {
+        if (key == "syscw:" && count > 0) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // Whether the process whose /proc folder is process has pipe open.
+  static bool holds(const fs::path& process, const struct stat& pipe) {
+    std::error_code error;
+    for (fs::directory_iterator file(process / "fd", error), end; !error && file != end;
+         file.increment(error)) {
+      struct stat status {};
+      if (::stat(file->path().c_str(), &status) == 0 && status.st_dev == pipe.st_dev &&
+          status.st_ino == pipe.st_ino) {
+        return true;
+      }
+    }
+    return false;
+  }
+
  public:
   FullPipe() {
     if (::pipe(ends_.data()) != 0) {
@@ -820,6 +865,19 @@ class FullPipe {
     return bytes;
   }
 
+  // Waits until a process other than this one that holds the write end has
+  // made a write call, which the full pipe refused: the program, which then
+  // waits for room. Gives up at the deadline, where /proc does not tell.
+  void waitForARefusedWrite(std::chrono::steady_clock::time_point deadline) const {
+    struct stat pipe {};
+    if (::fstat(ends_[1], &pipe) != 0) {
+      return;
+    }
+    while (!writtenByAnother(pipe) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
   void closeWriteEnd() {
     if (ends_[1] >= 0) {
       ::close(ends_[1]);
@@ -839,6 +897,7 @@ TEST(Output, AFullNonBlockingOutputIsWaitedFor) {
     std::string input;  // none when empty
     std::string out;
     int status;
+    std::string err;
   };
   // More output than a pipe holds, so that it fills up again while it is read.
   const std::string lines = manyLines(5000);
@@ -847,8 +906,9 @@ TEST(Output, AFullNonBlockingOutputIsWaitedFor) {
     verdicts += echoAndVerdict("a+b", true);
   }
   const std::vector<Case> cases = {
-      {"many lines", lines, verdicts + echoAndVerdict("", true), 0},
-      {"no input.txt", "", "Unable to open input.txt\n", 1},
+      {"many lines", lines, verdicts + echoAndVerdict("", true), 0, ""},
+      {"no input.txt", "", "Unable to open input.txt\n", 1,
+       "recognize: cannot open input.txt: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -861,9 +921,12 @@ TEST(Output, AFullNonBlockingOutputIsWaitedFor) {
       writeFile(directory.path() / "input.txt", c.input);
     }
     std::string drained;
-    // Read only once the program has had time to find the pipe full.
+    // Read only once the program has found the pipe full; half the time a
+    // run may take at most.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(runSeconds * 500);
     std::thread reader([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      pipe.waitForARefusedWrite(deadline);
       drained = pipe.readToTheEnd();
     });
     RunResult run{};
@@ -877,7 +940,7 @@ TEST(Output, AFullNonBlockingOutputIsWaitedFor) {
     pipe.closeWriteEnd();
     reader.join();
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.err);
     EXPECT_TRUE(drained == pipe.filler() + c.out + pauseMarker);
     EXPECT_EQ(run.pauseLog, "ran\n");
   }

@@ -5,7 +5,8 @@
 #         -P tests/run_case.cmake
 #
 # A case is a folder with the input.txt to run on (a file, a folder, or none
-# at all), expected_stdout, and expected_status when the status is not 0.
+# at all), expected_stdout, expected_status when the status is not 0, and
+# expected_stderr when the program writes to standard error.
 # recognize runs in a fresh folder under WORK that holds only the case's
 # input.txt, with an empty standard input, so that a pause waiting for a key
 # returns at once. A run that has not ended after TIMEOUT seconds (50 unless
@@ -16,7 +17,8 @@
 # in CR LF, written so by the C runtime, and the pause of cmd writes its
 # prompt after the program's output: some text must follow it, whatever it
 # says. Elsewhere there is no pause command and the shell says so on
-# standard error. Either way standard error holds nothing else.
+# standard error. Either way standard error holds nothing else than
+# expected_stderr (read as text, so that CR LF counts as a line feed).
 cmake_minimum_required(VERSION 3.25)
 
 foreach(variable IN ITEMS EXECUTABLE CASE WORK)
@@ -96,12 +98,18 @@ elseif(WINDOWS AND actual_length EQUAL expected_length)
 elseif(NOT WINDOWS AND actual_length GREATER expected_length)
   string(APPEND failures "\nmore output than ${CASE}/expected_stdout")
 endif()
-if(NOT WINDOWS)
-  # The shell's word on the missing pause, one line that names it.
-  string(REGEX REPLACE "[^\n]*pause[^\n]*\n" "" errors "${errors}")
+set(expected_errors "")
+if(EXISTS "${CASE}/expected_stderr")
+  file(READ "${CASE}/expected_stderr" expected_errors)
 endif()
-if(NOT errors STREQUAL "")
-  string(APPEND failures "\nstandard error holds more than the pause's:\n${errors}")
+if(NOT WINDOWS)
+  # The shell's word on the missing pause, one line that names it; the
+  # program's own lines name no pause.
+  string(REGEX REPLACE "[^\n]*: pause[^\n]*\n" "" errors "${errors}")
+endif()
+if(NOT errors STREQUAL expected_errors)
+  string(APPEND failures "\nstandard error holds, beside the pause's:\n${errors}"
+                         "and not what ${CASE}/expected_stderr says:\n${expected_errors}")
 endif()
 
 if(NOT failures STREQUAL "")

@@ -4,9 +4,9 @@
 # too, and its %changelog made from CHANGELOG.md, its first entry the
 # version of the build (a development build's too) of its date.
 #
-#   cmake -DBUILD=build/example -DOUTPUT=build/recipe -P cmake/rpm-recipe.cmake
+#   cmake -DBUILD=build/example -DOUTPUT=build/recipe -P release/rpm-recipe.cmake
 #
-# .ci/release puts it into the source archive; .ci/check-release makes it
+# release/release puts it into the source archive; release/check-release makes it
 # again from the archive and compares.
 cmake_minimum_required(VERSION 3.25)
 foreach(variable IN ITEMS BUILD OUTPUT)
@@ -16,7 +16,7 @@ foreach(variable IN ITEMS BUILD OUTPUT)
 endforeach()
 get_filename_component(top "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 include("${BUILD}/CPackConfig.cmake")
-include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/changelog.cmake)
 set(name "${CPACK_PACKAGE_NAME}")
 set(version "${CPACK_PACKAGE_VERSION}")
 set(vendor "${CPACK_PACKAGE_VENDOR}")

@@ -10,7 +10,7 @@ if(WIN32)
   # users, with Windows' line ends.
   install(TARGETS recognize RUNTIME DESTINATION .)
   install(FILES examples/input.txt DESTINATION .)
-  configure_file(doc/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(release/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 else()
@@ -49,7 +49,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   # Depends on the libc and libstdc++ it was linked with (dpkg-shlibdeps).
   # For a cross build, dpkg-shlibdeps is run with DEB_HOST_ARCH set to that
-  # architecture, so that it finds its libraries (.ci/release does).
+  # architecture, so that it finds its libraries (release/release does).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # Debian's name of the host's architecture, as dpkg-architecture tells it
   # for the cross compiler's triplet; dpkg's own for a native build.

@@ -18,7 +18,7 @@ if(maintainer STREQUAL "")
   set(maintainer "${CPACK_PACKAGE_CONTACT}")
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/changelog.cmake)
 
 find_program(gzip_program gzip REQUIRED)
 function(compress file)

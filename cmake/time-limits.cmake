@@ -30,6 +30,9 @@ math(EXPR quick_test_seconds "10 * ${scale}")
 # The deep and long lines, and the 40,000 generated lines compared with the
 # reference: up to 1.2 s.
 math(EXPR slow_test_seconds "20 * ${scale}")
+# Every line of up to six bytes over the classes of bytes, compared with the
+# reference at three nesting limits: up to 3.3 s.
+math(EXPR exhaustive_test_seconds "40 * ${scale}")
 # A run of the program: the slowest, on a million nested groups, takes 0.9 s.
 math(EXPR run_seconds "15 * ${scale}")
 # A test that runs the program: its first stopped run ends it, well inside

@@ -10,8 +10,8 @@
 
 namespace driver::host {
 
-// Opens path for reading, in binary: its descriptor, or -1 with errno set.
-// A directory is not opened (EISDIR).
+// Opens path for reading, in binary: its descriptor, or -1. A directory is
+// not opened.
 int openForReading(const char* path);
 
 // Makes one read of up to limit bytes and returns what it returns: the

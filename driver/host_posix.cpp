@@ -32,7 +32,6 @@ int openForReading(const char* path) {
   struct stat status {};
   if (descriptor >= 0 && ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
     ::close(descriptor);  // a directory opens, but holds no lines
-    errno = EISDIR;
     return -1;
   }
   return descriptor;

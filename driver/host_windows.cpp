@@ -2,7 +2,6 @@
 // of the input file, _write and _close of standard output.
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #include <winerror.h>
 
 #include <algorithm>
@@ -20,16 +19,7 @@ constexpr int standardOutput = 1;
 
 }  // namespace
 
-int openForReading(const char* path) {
-  const int descriptor = ::_open(path, _O_RDONLY | _O_BINARY);
-  // A directory does not open here, and says EACCES: it is told as what it is.
-  struct _stat64 status {};
-  if (descriptor < 0 && errno == EACCES && ::_stat64(path, &status) == 0 &&
-      (status.st_mode & _S_IFDIR) != 0) {
-    errno = EISDIR;
-  }
-  return descriptor;
-}
+int openForReading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY); }
 
 std::ptrdiff_t readSome(int descriptor, char* destination, std::size_t limit) {
   return ::_read(descriptor, destination,

@@ -16,13 +16,7 @@ int failure() { return errno != 0 ? errno : EIO; }
 
 }  // namespace
 
-InputFile::InputFile(const char* path) {
-  errno = 0;
-  descriptor_ = host::openForReading(path);
-  if (descriptor_ < 0) {
-    openError_ = failure();
-  }
-}
+InputFile::InputFile(const char* path) : descriptor_(host::openForReading(path)) {}
 
 InputFile::~InputFile() { close(); }
 

@@ -14,14 +14,11 @@ class InputFile : public Input {
   ~InputFile() override;
 
   [[nodiscard]] bool isOpen() const { return descriptor_ >= 0; }
-  // Why the file did not open: an error number, 0 when it is open.
-  [[nodiscard]] int openError() const { return openError_; }
   ReadResult read(char* destination, std::size_t limit) override;
   void close();
 
  private:
   int descriptor_ = -1;
-  int openError_ = 0;
 };
 
 }  // namespace driver

@@ -31,9 +31,6 @@ class LineReader {
   // Why next() failed: a read error, or a line that could not be held.
   [[nodiscard]] const LoopResult& failure() const { return failure_; }
 
-  // The number of the line next() last read or tried to read, from 1.
-  [[nodiscard]] std::uint64_t lineNumber() const { return lineNumber_; }
-
  private:
   struct Pieces;
 

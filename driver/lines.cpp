@@ -1,7 +1,5 @@
 #include "driver/lines.hpp"
 
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -37,17 +35,7 @@ LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide, std::si
     if (const int error = echoes.write(line, "\n"); error != 0) {
       return failedWrite(error);
     }
-    // Deep groups need a table as large as the line, which may be more than
-    // the memory or than a vector's max_size().
-    bool decided = false;
-    try {
-      decided = decide();
-    } catch (const std::bad_alloc&) {
-      return {LoopResult::Kind::decideFailed, 0, lines.lineNumber()};
-    } catch (const std::length_error&) {
-      return {LoopResult::Kind::decideFailed, 0, lines.lineNumber()};
-    }
-    if (const int error = verdicts.write(line, decided ? inTail : notInTail); error != 0) {
+    if (const int error = verdicts.write(line, decide() ? inTail : notInTail); error != 0) {
       return failedWrite(error);
     }
   }

@@ -21,7 +21,6 @@ struct LoopResult {
     writeFailed,   // out could not be written
     readFailed,    // the content could not be read to its end
     lineTooLarge,  // the memory to hold a line could not be had
-    decideFailed,  // a line was written back, but the memory to decide it could not be had
   };
   Kind kind = Kind::complete;
   int error = 0;  // why, for writeFailed and readFailed
@@ -39,10 +38,10 @@ inline constexpr std::size_t lineBlockSize = std::size_t{1} << 20;
 // line and the verdict decide gives for it to out, each output line whole
 // before the next is made; each line is written as soon as its line feed has
 // been read. Stops at the first failure: the lines before it stand, the line
-// it happened on gets no verdict (nor an echo, unless its bytes were held),
-// and nothing is read or written after it. A line longer than lineMost is
-// one that cannot be held, as one longer than a string can be: the tests
-// reach that limit of a 32-bit host with a small one.
+// it happened on gets no verdict (and, unless the failure is a write, no
+// echo), and nothing is read or written after it. A line longer than
+// lineMost is one that cannot be held, as one longer than a string can be:
+// the tests reach that limit of a 32-bit host with a small one.
 LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide,
                               std::size_t blockSize = lineBlockSize,
                               std::size_t lineMost = ~std::size_t{0});

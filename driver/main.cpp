@@ -5,7 +5,7 @@
 // Exit status: 0 after a completed run, 1 when input.txt cannot be opened,
 // 2 when standard output cannot be written (also when only its close finds
 // that), 3 when input.txt cannot be read to its end or one of its lines
-// cannot be held or decided in memory.
+// cannot be held in memory.
 #include "driver/program.hpp"
 #include "recognizer/recognizer.hpp"
 

@@ -43,10 +43,6 @@ int report(const char* programName, const LoopResult& result) {
       std::fprintf(stderr, "%s: cannot hold line %" PRIu64 " of input.txt: not enough memory\n",
                    programName, result.line);
       return 3;
-    case LoopResult::Kind::decideFailed:
-      std::fprintf(stderr, "%s: cannot decide line %" PRIu64 " of input.txt: not enough memory\n",
-                   programName, result.line);
-      return 3;
   }
   return 3;
 }
@@ -65,12 +61,8 @@ int runOnInputFile(const char* programName, Decider decide) {
   OutputFile out;
   InputFile inFile("input.txt");
   if (!inFile.isOpen()) {
-    // The line on standard output is the one the program has always given;
-    // standard error says why, as for every other failure.
     std::string_view message = "Unable to open input.txt\n";
     const int error = writeAll(out, &message, 1);
-    std::fprintf(stderr, "%s: cannot open input.txt: %s\n", programName,
-                 std::strerror(inFile.openError()));
     const int status = error == 0 ? 1 : reportWriteFailure(programName, error);
     pause();
     return closeOutput(out, programName, status);

@@ -16,8 +16,8 @@ namespace driver {
 //      programName, names the cause.
 //   2  a write to standard output failed: one line on standard error, after
 //      programName, names the cause.
-//   3  input.txt cannot be read to its end, or a line of it cannot be held
-//      or decided: one line on standard error, after programName, names the
+//   3  input.txt cannot be read to its end, or a line of it cannot be
+//      held: one line on standard error, after programName, names the
 //      cause.
 // A close of standard output that fails (a file system may report a failed
 // write only then) turns 0, 1 or 3 into 2, with one more line on standard

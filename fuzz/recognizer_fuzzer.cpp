@@ -1,5 +1,6 @@
 // One line per input: the recognizer must keep its cursor on the line, give
-// one outcome whichever way its groups are decided, give the verdict its
+// one outcome at every nesting limit, whether its groups nest or go through
+// the group automaton, give the verdict its
 // outcome implies, and agree with the literal reference wherever the
 // reference is fast enough to ask: from the start of the line, and for a
 // short line every procedure from every place on it.
@@ -11,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "recognizer/deep_groups.hpp"
+#include "recognizer/groups.hpp"
 #include "recognizer/recognizer.hpp"
 #include "tests/group_strategies.hpp"
 #include "tests/reference/reference.hpp"
@@ -29,9 +30,8 @@ struct Decision {
   std::abort();
 }
 
-// The program's way of deciding groups comes first among the strategies;
-// the others are compared with it.
-constexpr recognizer::DeepGroupSettings program = test_support::groupStrategies.front();
+// The program's nesting limit comes first; the others are compared with it.
+constexpr std::size_t program = test_support::nestingLimits.front();
 
 Decision decide(const std::string& line, bool (*procedure)(), std::size_t start) {
   recognizer::inputLine = line;
@@ -102,18 +102,18 @@ const std::array<Procedure, 10> procedures = {{
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string line(reinterpret_cast<const char*>(data), size);
 
-  recognizer::deepGroupSettings = program;
+  recognizer::nestingLimit = program;
   const Decision outcome = decide(line, recognizer::assignment, 0);
   recognizer::inputLine = line;
   if (recognizer::inLanguage() != (outcome.matched && outcome.cursor == line.size())) {
     fail("the verdict is not what assignment from the start gives", line);
   }
-  for (std::size_t other = 1; other < test_support::groupStrategies.size(); ++other) {
-    recognizer::deepGroupSettings = test_support::groupStrategies[other];
+  for (std::size_t other = 1; other < test_support::nestingLimits.size(); ++other) {
+    recognizer::nestingLimit = test_support::nestingLimits[other];
     const bool agrees = same(decide(line, recognizer::assignment, 0), outcome);
-    recognizer::deepGroupSettings = program;
+    recognizer::nestingLimit = program;
     if (!agrees) {
-      fail("another way of deciding groups gives another outcome", line);
+      fail("another nesting limit gives another outcome", line);
     }
   }
 
@@ -127,8 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t start = 0; start <= line.size(); ++start) {
       for (const Procedure& p : procedures) {
         const reference::Result expected = reference::run(p.rule, line, start);
-        if (!same(decide(line, p.procedure, start), {expected.matched, expected.cursor})) {
-          fail("a procedure from inside the line disagrees with the reference", line);
+        for (const std::size_t limit : test_support::nestingLimits) {
+          recognizer::nestingLimit = limit;
+          const bool agrees =
+              same(decide(line, p.procedure, start), {expected.matched, expected.cursor});
+          recognizer::nestingLimit = program;
+          if (!agrees) {
+            fail("a procedure from inside the line disagrees with the reference", line);
+          }
         }
       }
     }

@@ -10,20 +10,13 @@
 #include <string>
 
 // Inlining is steered where it pays, with attributes that only GCC and clang
-// know; other compilers would warn about them. GCC would flatten a function,
-// but not the copy it makes for the constant arguments of its one caller.
-#if defined(__clang__)
-#define RECOGNIZER_FLATTEN [[gnu::flatten]]
-#define RECOGNIZER_NOINLINE [[gnu::noinline]]
-#define RECOGNIZER_INLINE [[gnu::always_inline]] inline
-#elif defined(__GNUC__)
-#define RECOGNIZER_FLATTEN [[gnu::flatten, gnu::noclone]]
-#define RECOGNIZER_NOINLINE [[gnu::noinline]]
-#define RECOGNIZER_INLINE [[gnu::always_inline]] inline
+// know; other compilers would warn about them.
+#if defined(__GNUC__)
+#define RECOGNIZE_NOINLINE [[gnu::noinline]]
+#define RECOGNIZE_INLINE [[gnu::always_inline]] inline
 #else
-#define RECOGNIZER_FLATTEN
-#define RECOGNIZER_NOINLINE
-#define RECOGNIZER_INLINE inline
+#define RECOGNIZE_NOINLINE
+#define RECOGNIZE_INLINE inline
 #endif
 
 namespace recognizer::bytes {
@@ -97,7 +90,7 @@ struct Digits {
 // sixteen bytes: it tests two words of eight bytes at a time while sixteen
 // bytes of the line are left, then byte by byte.
 template <typename Run>
-RECOGNIZER_NOINLINE std::size_t endOfLongRun(const std::string& text, std::size_t index) {
+RECOGNIZE_NOINLINE std::size_t endOfLongRun(const std::string& text, std::size_t index) {
   const auto* const line = reinterpret_cast<const unsigned char*>(text.data());
   constexpr std::uint64_t ones = 0x0101010101010101;
   constexpr std::uint64_t highBits = ones * 0x80;
@@ -127,7 +120,7 @@ RECOGNIZER_NOINLINE std::size_t endOfLongRun(const std::string& text, std::size_
 // their first bytes are tested one at a time, at offsets that the compiler
 // folds into the loads.
 template <typename Run>
-RECOGNIZER_INLINE std::size_t endOfRun(const std::string& text, std::size_t index) {
+RECOGNIZE_INLINE std::size_t endOfRun(const std::string& text, std::size_t index) {
   const auto* const line = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t offset = 0; offset < 16; ++offset) {
     if (!is(line[index + offset], Run::bit)) {

@@ -1,18 +1,19 @@
 // The rules of recognizer.hpp, one procedure each, in the order of the
 // grammar. After them come the two ways a group is decided, by a nested call
-// or from the table of deep groups, and last the procedures the program
-// calls.
+// or by the group automaton, and last the procedures the program calls.
 #include "recognizer/recognizer.hpp"
 
 #include <cassert>
 
 #include "recognizer/bytes.hpp"
-#include "recognizer/deep_groups.hpp"
+#include "recognizer/check.hpp"
+#include "recognizer/groups.hpp"
 
 namespace recognizer {
 
 std::string inputLine;
 std::size_t cursor = 0;
+std::size_t nestingLimit = programNestingLimit;
 
 namespace {
 
@@ -41,19 +42,19 @@ std::size_t ruleCursor = 0;
 std::size_t callStart = 0;
 
 // How many groups around the cursor are being decided by nested calls. A
-// group inside deepGroupSettings.nestingLimit of them is decided from the
-// table instead.
+// group inside nestingLimit of them is decided by the group automaton
+// instead.
 std::size_t groupDepth = 0;
 
 // Whether the cursor is at the end of the line. The byte is read first: it
 // is NUL at the end, so the length is seldom needed.
-RECOGNIZER_INLINE bool atEnd() {
+RECOGNIZE_INLINE bool atEnd() {
   return lineBytes()[ruleCursor] == 0 && ruleCursor == inputLine.size();
 }
 
 // Takes the terminal at the cursor. NUL is no terminal, so nothing is taken
 // at the end of the line.
-RECOGNIZER_INLINE bool accept(unsigned char terminal) {
+RECOGNIZE_INLINE bool accept(unsigned char terminal) {
   if (lineBytes()[ruleCursor] != terminal) {
     return false;
   }
@@ -62,7 +63,7 @@ RECOGNIZER_INLINE bool accept(unsigned char terminal) {
 }
 
 // Takes a byte of any of classes at the cursor.
-RECOGNIZER_INLINE bool acceptAny(unsigned char classes) {
+RECOGNIZE_INLINE bool acceptAny(unsigned char classes) {
   if (!bytes::is(lineBytes()[ruleCursor], classes)) {
     return false;
   }
@@ -88,28 +89,28 @@ RECOGNIZER_INLINE bool acceptAny(unsigned char classes) {
 // the operator of two chains (bytes.hpp); expression only by assignment, at
 // its start or after "="; and assignment only after "(", or where the call
 // began.
-RECOGNIZER_INLINE bool justTook(unsigned char terminal) {
+RECOGNIZE_INLINE bool justTook(unsigned char terminal) {
   return ruleCursor != callStart && lineBytes()[ruleCursor - 1] == terminal;
 }
-RECOGNIZER_INLINE bool justTookAny(unsigned char classes) {
+RECOGNIZE_INLINE bool justTookAny(unsigned char classes) {
   return ruleCursor != callStart && bytes::is(lineBytes()[ruleCursor - 1], classes);
 }
 
-RECOGNIZER_INLINE bool nestedGroup();
-RECOGNIZER_INLINE bool deepGroup();
+RECOGNIZE_INLINE bool nestedGroup();
+RECOGNIZE_INLINE bool automatonGroup();
 
 namespace rule {
 
 bool assignment();
-RECOGNIZER_INLINE bool expression();
-RECOGNIZER_INLINE bool term();
-RECOGNIZER_INLINE bool factor();
-RECOGNIZER_INLINE bool primary();
-RECOGNIZER_INLINE bool identifier();
-RECOGNIZER_INLINE bool integer();
-RECOGNIZER_INLINE bool letter();
-RECOGNIZER_INLINE bool digit();
-RECOGNIZER_INLINE bool unaryOperator();
+RECOGNIZE_INLINE bool expression();
+RECOGNIZE_INLINE bool term();
+RECOGNIZE_INLINE bool factor();
+RECOGNIZE_INLINE bool primary();
+RECOGNIZE_INLINE bool identifier();
+RECOGNIZE_INLINE bool integer();
+RECOGNIZE_INLINE bool letter();
+RECOGNIZE_INLINE bool digit();
+RECOGNIZE_INLINE bool unaryOperator();
 
 // assignment = identifier "=" expression | expression
 bool assignment() {
@@ -148,7 +149,7 @@ bool assignment() {
 // of the grammar is one function, and a second call of a rule would copy all
 // the rules below it once more.
 template <bool (*operand)(), unsigned char operators>
-RECOGNIZER_INLINE bool chain() {
+RECOGNIZE_INLINE bool chain() {
   assert(!justTookAny(operators));
   for (;;) {
     [[maybe_unused]] const std::size_t operandStart = ruleCursor;
@@ -195,7 +196,7 @@ bool primary() {
   if (lineBytes()[ruleCursor] != '(') {
     return false;
   }
-  return groupDepth < deepGroupSettings.nestingLimit ? nestedGroup() : deepGroup();
+  return groupDepth < nestingLimit ? nestedGroup() : automatonGroup();
 }
 
 // identifier = letter { letter } | <end of line>
@@ -229,19 +230,17 @@ bool unaryOperator() { return acceptAny(bytes::unaryOperator); }
 
 // ---------------------------------------------------------------------------
 // Groups: "(" assignment ")". A group is decided by a nested call while
-// fewer than nestingLimit groups around it are, and from the table of deep
-// groups (deep_groups.hpp) deeper down. Either way, a group that fails leaves
-// the cursor on its "(".
+// fewer than nestingLimit groups around it are, and by the group automaton
+// (groups.hpp) deeper down. Either way, a group that fails leaves the cursor
+// on its "(".
 
-// What follows the "(" of a group. The grammar wants the cursor before the
-// end after "(", but that needs no test here: at the end, ")" is not there.
-RECOGNIZER_INLINE bool restOfGroup() { return rule::assignment() && accept(')'); }
-
-RECOGNIZER_INLINE bool nestedGroup() {
+RECOGNIZE_INLINE bool nestedGroup() {
   const std::size_t open = ruleCursor;
   ++ruleCursor;
   ++groupDepth;
-  const bool matched = restOfGroup();
+  // The grammar wants the cursor before the end after "(", but that needs
+  // no test here: at the end, ")" is not there.
+  const bool matched = rule::assignment() && accept(')');
   --groupDepth;
   if (!matched) {
     ruleCursor = open;
@@ -249,21 +248,16 @@ RECOGNIZER_INLINE bool nestedGroup() {
   return matched;
 }
 
-deep::GroupTables deepGroups;
-
-// Decides the group whose "(" is at open by the rules, for the table, and
-// tells where it ends: one past its ")", or 0 when it does not match.
-std::size_t parseGroup(std::size_t open) {
-  ruleCursor = open + 1;
-  return restOfGroup() ? ruleCursor : 0;
-}
-
-RECOGNIZER_INLINE bool deepGroup() {
-  const std::size_t open = ruleCursor;
-  const std::size_t end = deepGroups.outcome<parseGroup>(lineBytes(), inputLine.size(), open);
-  // Deciding a new table moved the cursor, so it is set either way.
-  ruleCursor = end != 0 ? end : open;
-  return end != 0;
+RECOGNIZE_INLINE bool automatonGroup() {
+  const std::size_t end = groups::endOfGroup(lineBytes(), ruleCursor);
+  if (end == 0) {
+    return false;
+  }
+  // The automaton stops at the end of the line, which reads as NUL, at the
+  // latest; past it the rules would read outside the line.
+  RECOGNIZE_CHECK(end <= inputLine.size(), "a group ends past the end of its line");
+  ruleCursor = end;
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -273,10 +267,7 @@ RECOGNIZER_INLINE bool deepGroup() {
 template <bool (*rule)()>
 bool onSharedCursor() {
   assert(cursor <= inputLine.size());
-  // A table of deep groups serves one call only: the line may have changed
-  // since the last one.
   groupDepth = 0;
-  deepGroups.forget();
   ruleCursor = callStart = cursor;
   const bool matched = rule();
   cursor = ruleCursor;

@@ -17,8 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -123,8 +121,8 @@ TEST(LineLoop, LinesAndLineEndsAtBlockBoundaries) {
 }
 
 TEST(LineLoop, EveryLineIsDecidedAfresh) {
-  // Groups this deep are decided through a table of the line's groups, which
-  // must not be taken for the groups of the next line.
+  // Groups this deep are decided by the group automaton; nothing learnt on
+  // one line may be taken for the groups of the next.
   const std::string deep = std::string(100, '(') + "a" + std::string(100, ')');
   std::string groupFurtherOn;
   for (int i = 0; i < 50; ++i) {
@@ -473,40 +471,6 @@ TEST(Program, AnOutputThatCannotBeClosedIsAFailedWrite) {
   }
 }
 
-// Decides lines as the program does, but cannot hold what the second one
-// needs, and throws what says so: bad_alloc for the memory, length_error for
-// more than a vector's max_size().
-int linesDecided = 0;
-
-template <typename Failure>
-bool failsOnTheSecondLine() {
-  if (++linesDecided == 2) {
-    throw Failure("the second line");
-  }
-  return recognizer::inLanguage();
-}
-
-// bad_alloc takes no message.
-struct NoMemory : std::bad_alloc {
-  explicit NoMemory(const char* /*what*/) {}
-};
-
-TEST(LineLoop, ALineThatCannotBeDecidedEndsTheRunAfterItsEcho) {
-  const std::pair<const char*, driver::Decider> cases[] = {
-      {"bad_alloc", failsOnTheSecondLine<NoMemory>},
-      {"length_error", failsOnTheSecondLine<std::length_error>}};
-  for (const auto& [what, decide] : cases) {
-    SCOPED_TRACE(what);
-    linesDecided = 0;
-    Output out;
-    test_support::ContentInput input("a=b\n(((a)))\nc\n");
-    const driver::LoopResult result = driver::echoAndDecideLines(input, out, decide);
-    EXPECT_EQ(result.kind, driver::LoopResult::Kind::decideFailed);
-    EXPECT_EQ(result.line, 2U);
-    EXPECT_EQ(out.kept(), echoAndVerdict("a=b", true) + "String read from file: (((a)))\n");
-  }
-}
-
 // A file of the given content in the temp folder, removed at the end.
 class InputContent {
  public:
@@ -546,18 +510,17 @@ TEST(InputFile, AClosedFileLetsGoOfItsDescriptor) {
   EXPECT_EQ(std::string(bytes.data(), got.size), "next\n");
 }
 
-TEST(InputFile, SaysWhyItDidNotOpen) {
-  // The error the program names on standard error, the same on every host.
+TEST(InputFile, OpensAFileAndNothingElse) {
+  // The same on every host: a missing file and a directory are not open.
   const test_support::ScratchDirectory directory("recognize-driver-test");
   const InputContent file("a\n");
   const std::string missing = (directory.path() / "missing").string();
-  const std::pair<std::string, int> cases[] = {
-      {file.path(), 0}, {missing, ENOENT}, {directory.path().string(), EISDIR}};
-  for (const auto& [path, error] : cases) {
+  const std::pair<std::string, bool> cases[] = {
+      {file.path(), true}, {missing, false}, {directory.path().string(), false}};
+  for (const auto& [path, opens] : cases) {
     SCOPED_TRACE(path);
     const driver::InputFile input(path.c_str());
-    EXPECT_EQ(input.isOpen(), error == 0);
-    EXPECT_EQ(input.openError(), error);
+    EXPECT_EQ(input.isOpen(), opens);
   }
 }
 

@@ -177,7 +177,7 @@ TEST(Input, UnreadableFileCannotBeOpened) {
   const RunResult run = directory.run("> stdout", asUser);
   EXPECT_EQ(run.out, "Unable to open input.txt\n" + pauseMarker);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "recognize: cannot open input.txt: Permission denied\n");
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.pauseLog, "ran\n");
 }
 
@@ -359,8 +359,7 @@ TEST(Input, OpensAsDescriptorZero) {
   // must count as open, and be refused as well when it is a directory.
   const std::vector<DescriptorZero> cases = {
       {"file", false, echoAndVerdict("a=b", true) + echoAndVerdict("a+", false), 0, ""},
-      {"directory", true, "Unable to open input.txt\n", 1,
-       "recognize: cannot open input.txt: Is a directory\n"},
+      {"directory", true, "Unable to open input.txt\n", 1, ""},
   };
   for (const DescriptorZero& c : cases) {
     SCOPED_TRACE(c.what);
@@ -378,13 +377,6 @@ TEST(Input, OpensAsDescriptorZero) {
   }
 }
 
-struct LineTooLarge {
-  const char* what;
-  std::string secondLine;
-  bool echoed;  // its bytes could be held, so its echo is written
-  const char* err;
-};
-
 TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
   if (sanitized) {
     GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
@@ -392,45 +384,27 @@ TEST(Input, ALineTooLargeForMemoryEndsTheRunCleanly) {
   if (noSmallAddressSpace) {
     GTEST_SKIP() << "qemu-arm cannot run in an address space of less than 4 GiB";
   }
-  const std::vector<LineTooLarge> cases = {
-      // The line's bytes, sparse on disk: 5 GiB of NUL, more than 32 bits
-      // count, which a 32-bit host opens all the same.
-      {"line longer than the memory", "", false,
-       "recognize: cannot hold line 2 of input.txt: not enough memory\n"},
-      // 32 MiB of "(" fit, but the table of their groups does not.
-      {"deep groups", std::string(std::size_t{32} << 20, '('), true,
-       "recognize: cannot decide line 2 of input.txt: not enough memory\n"},
-  };
-  for (const LineTooLarge& c : cases) {
-    SCOPED_TRACE(c.what);
-    const WorkingDirectory directory;
-    const fs::path input = directory.path() / "input.txt";
-    writeFile(input, "a=b\n" + c.secondLine);
-    if (c.secondLine.empty()) {
-      fs::resize_file(input, std::uintmax_t{5} << 30);
-    }
-    const RunResult run = directory.run("> stdout", smallAddressSpace);
-    std::string expected = echoAndVerdict("a=b", true);
-    if (c.echoed) {
-      expected += "String read from file: " + c.secondLine + "\n";
-    }
-    expected += pauseMarker;
-    EXPECT_TRUE(run.out == expected) << "output of " << run.out.size() << " bytes differs";
-    EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(run.pauseLog, "ran\n");
-  }
+  // The line's bytes, sparse on disk: 5 GiB of NUL, more than 32 bits count,
+  // which a 32-bit host opens all the same.
+  const WorkingDirectory directory;
+  const fs::path input = directory.path() / "input.txt";
+  writeFile(input, "a=b\n");
+  fs::resize_file(input, std::uintmax_t{5} << 30);
+  const RunResult run = directory.run("> stdout", smallAddressSpace);
+  const std::string expected = echoAndVerdict("a=b", true) + pauseMarker;
+  EXPECT_TRUE(run.out == expected) << "output of " << run.out.size() << " bytes differs";
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "recognize: cannot hold line 2 of input.txt: not enough memory\n");
+  EXPECT_EQ(run.pauseLog, "ran\n");
 }
 
-// A content whose lines the program must decide, or fail to, in an address
-// space of limit KiB: the memory it needs, as measured on a 64-bit Linux
-// host, lies well inside the limit where it should fit, and well beyond it
-// where a fault makes it hold more (or, for the row that must not fit, less).
+// A content whose lines the program must decide in an address space of
+// limit KiB: the memory it needs, as measured on a 64-bit Linux host, lies
+// well inside the limit, and a fault that makes it hold more goes beyond it.
 struct MemoryShape {
   const char* what;
-  std::string content;   // every line in the language, each ended by a line feed
-  unsigned limit;        // KiB
-  bool lastLineDecided;  // otherwise the last line is held, but not decided
+  std::string content;  // every line in the language, each ended by a line feed
+  unsigned limit;       // KiB
 };
 
 // The same unit repeated until the text holds size bytes or a little more.
@@ -449,8 +423,8 @@ std::string nested(std::size_t count) {
 }
 
 // The bytes the program writes for the lines of content, each in the
-// language, and the echo alone of the last when it is not decided.
-std::size_t outputSize(const std::string& content, bool lastLineDecided) {
+// language.
+std::size_t outputSize(const std::string& content) {
   const std::size_t echo = std::string("String read from file: \n").size();
   const std::size_t verdict = std::string("The string \"\" is in the language.\n").size();
   std::size_t size = 0;
@@ -459,7 +433,7 @@ std::size_t outputSize(const std::string& content, bool lastLineDecided) {
     const std::size_t length = (lineFeed == std::string::npos ? content.size() : lineFeed) - at;
     size += 2 * length + echo + verdict;
     if (lineFeed == std::string::npos) {
-      return lastLineDecided ? size : size - length - verdict;
+      return size;
     }
     at = lineFeed + 1;
   }
@@ -474,26 +448,23 @@ TEST(Memory, LinesFitTheMemoryTheyNeed) {
   }
   const std::vector<MemoryShape> cases = {
       // 20 MB of groups side by side, each decided by a nested call: 46 MB.
-      // With the depth of calls not restored after a group, the table of
-      // deep groups takes over and needs 65 MB.
-      {"groups side by side", repeated("(a)+", 20'000'000) + "a", 56 * 1024, true},
-      // 16 MB of groups 64 deep, which nest by calls: 38 MB. A table
-      // from the 64th level on would need 84 MB.
-      {"64 levels", repeated(nested(64) + "+", 16'000'000) + "a", 60 * 1024, true},
-      // The same 65 deep: the 65th level is decided from the table, which
-      // does not fit. Decided by calls, the line would fit.
-      {"65 levels", repeated(nested(65) + "+", 16'000'000) + "a", 60 * 1024, false},
-      // A table of 4 M groups is let go after its line, so that the third
-      // line, of 40 MiB, can be held: 89 MB, and 120 MB with the table kept.
+      {"groups side by side", repeated("(a)+", 20'000'000) + "a", 56 * 1024},
+      // 16 MB of groups 64 deep, which nest by calls: 38 MB.
+      {"64 levels", repeated(nested(64) + "+", 16'000'000) + "a", 60 * 1024},
+      // The same 65 deep: the 65th level is decided by the group automaton,
+      // in no more memory. A table of the deep groups, with a record for
+      // each of their "(", would need 84 MB.
+      {"65 levels", repeated(nested(65) + "+", 16'000'000) + "a", 60 * 1024},
+      // 4 M groups, one inside the other, then a line of 40 MiB: 89 MB.
       {"a deep line, then a long one",
-       nested(4'000'000) + "\na\n" + std::string(std::size_t{40} << 20, 'a'), 104 * 1024, true},
-      // 4 M groups with records of 32-bit positions: 46 MB, and 77 MB with
-      // 64-bit ones.
-      {"narrow records", nested(4'000'000), 60 * 1024, true},
+       nested(4'000'000) + "\na\n" + std::string(std::size_t{40} << 20, 'a'), 104 * 1024},
+      // 4 M groups, one inside the other: 22 MB, the line and the blocks it
+      // is read in; with 8 bytes for each "(", 46 MB.
+      {"a deep line", nested(4'000'000), 34 * 1024},
       // A line of 65 MiB, gathered from its blocks into storage reserved at
       // its size: 141 MB. Grown by doubling, the storage would reach 128 MiB
       // while the old one and the blocks are still held: 205 MB.
-      {"a line of 65 MiB", std::string(std::size_t{65} << 20, 'a'), 172 * 1024, true},
+      {"a line of 65 MiB", std::string(std::size_t{65} << 20, 'a'), 172 * 1024},
   };
   for (const MemoryShape& c : cases) {
     SCOPED_TRACE(c.what);
@@ -503,15 +474,9 @@ TEST(Memory, LinesFitTheMemoryTheyNeed) {
     // may write.
     const RunResult run =
         directory.run("| wc -c > stdout", "ulimit -v " + std::to_string(c.limit) + ";");
-    EXPECT_EQ(run.out,
-              std::to_string(outputSize(c.content, c.lastLineDecided) + pauseMarker.size()) + "\n");
-    if (c.lastLineDecided) {
-      EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.err, "");
-    } else {
-      EXPECT_EQ(run.status, 3);
-      EXPECT_EQ(run.err, "recognize: cannot decide line 1 of input.txt: not enough memory\n");
-    }
+    EXPECT_EQ(run.out, std::to_string(outputSize(c.content) + pauseMarker.size()) + "\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
   }
 }
 
@@ -632,10 +597,8 @@ TEST(Output, FailedWritesAreReported) {
   const SealedFile sealed;
   const std::vector<WriteFailure> cases = {
       {"full device", "a=b\na+\n", false, "> /dev/full", cannotWrite + "No space left on device\n"},
-      // Why input.txt did not open is told too, after the write that failed.
       {"full device, no input.txt", nullptr, false, "> /dev/full",
-       "recognize: cannot open input.txt: No such file or directory\n" + cannotWrite +
-           "No space left on device\n"},
+       cannotWrite + "No space left on device\n"},
       {"closed standard output", "a\n", false, ">&-", cannotWrite + "Bad file descriptor\n"},
       // Nothing was written, but closing the output fails too: both are told.
       {"read error, then closed standard output", "/proc/self/mem", true, ">&-",
@@ -709,8 +672,7 @@ TEST(Output, AHungUpTerminalIsAFailedWrite) {
   const std::string cannotWrite = "recognize: cannot write standard output: Input/output error\n";
   const std::vector<std::tuple<const char*, const char*, std::string>> cases = {
       {"two lines", "a=b\n(a)+", cannotWrite},
-      {"no input.txt", nullptr,
-       "recognize: cannot open input.txt: No such file or directory\n" + cannotWrite},
+      {"no input.txt", nullptr, cannotWrite},
   };
   for (const auto& [what, input, err] : cases) {
     SCOPED_TRACE(what);
@@ -907,8 +869,7 @@ TEST(Output, AFullNonBlockingOutputIsWaitedFor) {
   }
   const std::vector<Case> cases = {
       {"many lines", lines, verdicts + echoAndVerdict("", true), 0, ""},
-      {"no input.txt", "", "Unable to open input.txt\n", 1,
-       "recognize: cannot open input.txt: No such file or directory\n"},
+      {"no input.txt", "", "Unable to open input.txt\n", 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -99,10 +99,7 @@ std::vector<InjectedFault> faultCases() {
       {"a close that fails", twoLines, "close@1 1 1 errno:5", both, 2,
        cannotWrite + "Input/output error\n", true},
       {"a close that fails, no input.txt", noInput, "close@1 1 1 errno:28",
-       "Unable to open input.txt\n", 2,
-       "recognize: cannot open input.txt: No such file or directory\n" + cannotWrite +
-           "No space left on device\n",
-       true},
+       "Unable to open input.txt\n", 2, cannotWrite + "No space left on device\n", true},
       {"a close that fails after a read error", twoLines, "read 1 1 errno:5;close@1 1 1 errno:9",
        "", 2,
        "recognize: cannot read input.txt: Input/output error\n" + cannotWrite +

@@ -1,9 +1,10 @@
-// The peak resident memory of the real recognize on long lines, which
-// recognizer/DESIGN.md states: a line is held once, the pieces it is gathered
-// from are let go as it is joined, the line before is let go before a longer
-// one is joined, and no long line is composed into an output buffer. Each
-// peak is bound by what DESIGN.md says, a quarter more, and a few MiB beside
-// what a run on an empty file takes.
+// The peak resident memory of the real recognize on long lines, as
+// recognizer/DESIGN.md states it (bench/README.md has the figures): a line
+// is held once, the pieces it is gathered from are let go as it is joined,
+// the line before is let go before a longer one is joined, and no long line
+// is composed into an output buffer. Each peak is bound by what DESIGN.md
+// says, a quarter more, and a few MiB beside what a run on an empty file
+// takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "recognizer/deep_groups.hpp"
+#include "recognizer/groups.hpp"
 #include "recognizer/recognizer.hpp"
 #include "tests/expected_output.hpp"
 #include "tests/group_strategies.hpp"
@@ -37,29 +37,25 @@ std::string repeat(const std::string& piece, std::size_t times) {
   return line;
 }
 
-// Runs a test body with groups decided by nested calls as far as the
-// program nests them, and with every group, or every group but the
-// outermost, decided by the table of deep groups; each with the records the
-// program takes, and with the wide ones of a line of 4 GiB or more.
-class GroupStrategies : public ::testing::TestWithParam<recognizer::DeepGroupSettings> {
+// Runs a test body at each nesting limit: with groups decided by nested
+// calls as far as the program nests them, and with every group, or every
+// group but the outermost, decided by the group automaton.
+class GroupStrategies : public ::testing::TestWithParam<std::size_t> {
  protected:
-  void SetUp() override { recognizer::deepGroupSettings = GetParam(); }
-  void TearDown() override { recognizer::deepGroupSettings = saved_; }
+  void SetUp() override { recognizer::nestingLimit = GetParam(); }
+  void TearDown() override { recognizer::nestingLimit = saved_; }
 
  private:
-  const recognizer::DeepGroupSettings saved_ = recognizer::deepGroupSettings;
+  const std::size_t saved_ = recognizer::nestingLimit;
 };
 
-const std::size_t programNesting = recognizer::DeepGroupSettings{}.nestingLimit;
+const std::size_t programNesting = recognizer::programNestingLimit;
 
-INSTANTIATE_TEST_SUITE_P(Groups, GroupStrategies,
-                         ::testing::ValuesIn(test_support::groupStrategies), [](const auto& info) {
-                           const recognizer::DeepGroupSettings& settings = info.param;
-                           return (settings.nestingLimit == programNesting
-                                       ? "Nested"s
-                                       : "TableFromDepth"s +
-                                             std::to_string(settings.nestingLimit)) +
-                                  (settings.wideRecords ? "WideRecords" : "");
+INSTANTIATE_TEST_SUITE_P(Groups, GroupStrategies, ::testing::ValuesIn(test_support::nestingLimits),
+                         [](const auto& info) {
+                           return info.param == programNesting
+                                      ? "Nested"s
+                                      : "AutomatonFromDepth"s + std::to_string(info.param);
                          });
 
 struct VerdictCase {
@@ -397,8 +393,7 @@ struct Procedure {
 };
 
 // Every procedure from every place on the line, as the reference gives it,
-// with every strategy for groups; one that fails leaves the cursor where it
-// was.
+// at every nesting limit; one that fails leaves the cursor where it was.
 TEST(Phrases, EveryProcedureFromEveryCursorAgreesWithTheReference) {
   using reference::Rule;
   const std::vector<Procedure> procedures = {
@@ -421,13 +416,13 @@ TEST(Phrases, EveryProcedureFromEveryCursorAgreesWithTheReference) {
   for (int i = 0; i < 300; ++i) {
     lines.push_back(mutate(generatePhrase(random, static_cast<int>(random() % 2)), random));
   }
-  const recognizer::DeepGroupSettings saved = recognizer::deepGroupSettings;
+  const std::size_t saved = recognizer::nestingLimit;
   for (const std::string& line : lines) {
     for (std::size_t start = 0; start <= line.size(); ++start) {
       for (const Procedure& p : procedures) {
         const reference::Result expected = reference::run(p.rule, line, start);
-        for (const recognizer::DeepGroupSettings& strategy : test_support::groupStrategies) {
-          recognizer::deepGroupSettings = strategy;
+        for (const std::size_t limit : test_support::nestingLimits) {
+          recognizer::nestingLimit = limit;
           setLine(line, start);
           const bool matched = p.procedure();
           ASSERT_EQ(matched, expected.matched) << p.name << " on \"" << line << "\" from " << start;
@@ -437,12 +432,12 @@ TEST(Phrases, EveryProcedureFromEveryCursorAgreesWithTheReference) {
       }
     }
   }
-  recognizer::deepGroupSettings = saved;
+  recognizer::nestingLimit = saved;
 }
 
 // Lines far beyond what a recursive recognizer survives: every shape of
-// nesting and chaining, accepted and rejected.
-TEST_P(GroupStrategies, DeepAndLongLines) {
+// nesting, accepted and rejected, at every nesting limit.
+TEST_P(GroupStrategies, DeepLines) {
   const std::size_t n = 1'000'000;
   const std::vector<VerdictCase> cases = {
       {repeat("(", n) + "a" + repeat(")", n), true},
@@ -454,18 +449,11 @@ TEST_P(GroupStrategies, DeepAndLongLines) {
       {repeat("(", n) + "-5" + repeat(")", n), true},  // a prefix operator at the bottom
       {repeat("(", n) + "--5" + repeat(")", n), false},
       {repeat("(", n) + "+" + repeat(")", n), false},
-      {repeat("a+", n) + "a", true},
-      {repeat("a-", n) + "a", true},
-      {repeat("a*", n) + "a", true},
-      {repeat("a/", n) + "a", true},
-      {repeat("a^", n) + "a", true},
-      {repeat("1^", n), false},  // the last operator is never completed
-      {repeat("a+b*c^", n) + "d", true},
       {repeat("(a+", n) + "b" + repeat(")", n), true},
       {repeat("(a^(b)+", n) + "c" + repeat(")", n), true},
       {repeat("(a)+", n) + "(", false},
       // Just above the nesting limit, groups that go deeper, one after the
-      // other: the table of the first serves the others.
+      // other.
       {repeat("(", 63) + repeat("((a))+", n / 10) + "a" + repeat(")", 63), true},
       {repeat("(", 63) + repeat("((a)+(b))*", n / 10) + "(" + repeat(")", 63), false},
       // Deep groups far apart, with many groups decided by nested calls
@@ -476,7 +464,29 @@ TEST_P(GroupStrategies, DeepAndLongLines) {
       {repeat("(", programNesting - 2) + "((a))" + repeat("+(b)", 1000) + "+((c+))" +
            repeat(")", programNesting - 2),
        false},
+      // A long run inside deep groups: whether a group matches does not
+      // depend on how far its ")" lies from its "(".
+      {repeat("(", 100) + std::string(10 * n, 'a') + repeat(")", 100), true},
+      {repeat("(", 100) + std::string(10 * n, 'a') + "+" + repeat(")", 100), false},
       {repeat("ab+cd*(e-12)/xy^2+", n / 10) + "z", true},
+  };
+  for (const VerdictCase& c : cases) {
+    EXPECT_EQ(inLanguage(c.line), c.accepted)
+        << c.line.substr(0, 40) << "... (" << c.line.size() << " bytes)";
+  }
+}
+
+// Lines as long, with no group, which every nesting limit decides alike.
+TEST(Phrases, LongLinesWithoutGroups) {
+  const std::size_t n = 1'000'000;
+  const std::vector<VerdictCase> cases = {
+      {repeat("a+", n) + "a", true},
+      {repeat("a-", n) + "a", true},
+      {repeat("a*", n) + "a", true},
+      {repeat("a/", n) + "a", true},
+      {repeat("a^", n) + "a", true},
+      {repeat("1^", n), false},  // the last operator is never completed
+      {repeat("a+b*c^", n) + "d", true},
       {std::string(10 * n, 'q'), true},
       {std::string(10 * n, 'q') + "A", false},  // a run, then a byte of no token
       {std::string(10 * n, '7') + "\x80", false},
@@ -488,9 +498,95 @@ TEST_P(GroupStrategies, DeepAndLongLines) {
   }
 }
 
+// Every line up to a length over one byte of each class the rules tell
+// apart, a blank standing for the bytes they do not name: the recognizer
+// gives the reference's outcome, where its match ends included, at every
+// nesting limit. Lines of up to six bytes nest only three groups deep, so
+// at the program's limit they test the nested calls alone, and at 1 and 0
+// the group automaton on every group it can meet in so few bytes.
+TEST(Phrases, EveryShortLineOverTheClassesAgreesWithTheReferenceAtEveryLimit) {
+  const std::string bytes = "a0+!*=() ";
+  const std::size_t longest = 6;
+  const std::size_t saved = recognizer::nestingLimit;
+  std::vector<std::size_t> digits;  // the line, as indices into bytes
+  std::string line;
+  for (;;) {
+    const reference::Result expected = reference::recognize(line);
+    for (const std::size_t limit : test_support::nestingLimits) {
+      recognizer::nestingLimit = limit;
+      setLine(line);
+      const bool matched = recognizer::assignment();
+      ASSERT_EQ(matched, expected.matched) << '"' << line << "\" at limit " << limit;
+      ASSERT_EQ(recognizer::cursor, matched ? expected.cursor : 0U)
+          << '"' << line << "\" at limit " << limit;
+    }
+    // The next line: counting in base bytes.size(), then one byte longer.
+    std::size_t at = 0;
+    while (at < digits.size() && digits[at] + 1 == bytes.size()) {
+      digits[at] = 0;
+      line[at] = bytes[0];
+      ++at;
+    }
+    if (at == digits.size()) {
+      if (digits.size() == longest) {
+        break;
+      }
+      digits.push_back(0);
+      line += bytes[0];
+    } else {
+      line[at] = bytes[++digits[at]];
+    }
+  }
+  recognizer::nestingLimit = saved;
+}
+
+// Whether the parentheses of text pair up, none closed before it is opened.
+bool balanced(const std::string& text) {
+  std::size_t depth = 0;
+  for (const char c : text) {
+    if (c == ')' && depth-- == 0) {
+      return false;
+    }
+    depth += c == '(' ? 1 : 0;
+  }
+  return depth == 0;
+}
+
+// A group that holds one group alone matches exactly when that one does,
+// and ends right after it. So a line that wraps a group in dozens of pairs,
+// across the nesting limit, has the outcome the reference gives the line
+// with one pair, its end moved by the pairs added.
+TEST_P(GroupStrategies, DeepLinesAgreeWithTheReferenceOnTheirShallowForm) {
+  std::mt19937_64 random(20270102);
+  const std::vector<std::string> befores = {"", "a+", "x=", "-", "(", "b*(", "(x="};
+  const std::vector<std::string> afters = {"", "+b", "^2", ")", "=c", ")+1", "a", "+"};
+  for (int i = 0; i < 3000; ++i) {
+    std::string phrase = generatePhrase(random, static_cast<int>(random() % 2));
+    if (const std::string mutated = mutate(phrase, random); balanced(mutated)) {
+      phrase = mutated;
+    }
+    const std::string& before = befores[random() % befores.size()];
+    const std::string& after = afters[random() % afters.size()];
+    const std::size_t pairs = programNesting - 6 + random() % 12;
+    const std::string shallow =
+        std::string(before).append("(").append(phrase).append(")").append(after);
+    const std::string deep =
+        std::string(before).append(pairs, '(').append(phrase).append(pairs, ')').append(after);
+    const reference::Result expected = reference::recognize(shallow);
+    setLine(deep);
+    const bool matched = recognizer::assignment();
+    ASSERT_EQ(matched, expected.matched) << '"' << shallow << "\" in " << pairs << " pairs";
+    if (matched) {
+      const std::size_t end =
+          expected.cursor <= before.size() ? expected.cursor : expected.cursor + 2 * (pairs - 1);
+      ASSERT_EQ(recognizer::cursor, end) << '"' << shallow << "\" in " << pairs << " pairs";
+    }
+  }
+}
+
 TEST_P(GroupStrategies, NoLineIsDecidedWithTheGroupsOfAnother) {
-  // The same "(" in the same places, deeper than groups are nested: what was
-  // decided about the groups of one line would answer wrongly for the next.
+  // The same "(" in the same places, deeper than groups are nested: anything
+  // kept about the groups of one line would answer wrongly for the next.
   // The procedure is called as a caller may, with no verdict to start it.
   const std::string accepted =
       repeat("(", programNesting + 10) + "a" + repeat(")", programNesting + 10);

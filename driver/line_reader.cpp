@@ -29,7 +29,8 @@ struct LineReader::Pieces {
   std::size_t firstOffset = 0;                  // where the line begins in the first
 };
 
-LineReader::LineReader(Input& input, std::size_t blockSize) : input_(input), blockSize_(blockSize) {
+LineReader::LineReader(Input& input, std::size_t blockSize, std::size_t lineMost)
+    : input_(input), blockSize_(blockSize), lineMost_(lineMost) {
   // An empty block would be full before every read, and never read into.
   RECOGNIZE_CHECK(blockSize > 0, "the line reader's block size is 0");
 }
@@ -38,6 +39,10 @@ LineReader::LineReader(Input& input, std::size_t blockSize) : input_(input), blo
 // it only once.
 void LineReader::assemble(Pieces& pieces, const char* tail, std::size_t tailLength,
                           std::string& line) const {
+  const std::size_t length = pieces.blocks.size() * blockSize_ - pieces.firstOffset + tailLength;
+  if (length > lineMost_) {
+    throw std::length_error("a line longer than the line reader may hold");
+  }
   if (pieces.blocks.empty()) {
     if (line.capacity() > 2 * blockSize_) {
       std::string().swap(line);  // keep no long line's storage for short ones
@@ -47,7 +52,7 @@ void LineReader::assemble(Pieces& pieces, const char* tail, std::size_t tailLeng
   }
   // Free each piece as soon as it is copied: the peak is twice the line.
   std::string().swap(line);
-  line.reserve(pieces.blocks.size() * blockSize_ - pieces.firstOffset + tailLength);
+  line.reserve(length);
   std::size_t offset = pieces.firstOffset;
   for (std::unique_ptr<char[]>& piece : pieces.blocks) {
     line.append(piece.get() + offset, blockSize_ - offset);

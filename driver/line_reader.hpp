@@ -22,8 +22,8 @@ class LineReader {
  public:
   enum class Read { line, end, failed };
 
-  // Reads input in blocks of blockSize bytes.
-  LineReader(Input& input, std::size_t blockSize);
+  // Reads input in blocks of blockSize bytes, lines of up to lineMost.
+  LineReader(Input& input, std::size_t blockSize, std::size_t lineMost);
 
   // Puts the next line into line, without its line end.
   Read next(std::string& line);
@@ -42,6 +42,7 @@ class LineReader {
 
   Input& input_;
   const std::size_t blockSize_;
+  const std::size_t lineMost_;
   std::unique_ptr<char[]> block_;
   std::size_t begin_ = 0;      // the first byte of the line being read
   std::size_t scanned_ = 0;    // from begin_ to here, no line feed

@@ -20,10 +20,11 @@ constexpr std::string_view notInTail = "\" is not in the language.\n";
 
 }  // namespace
 
-LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide, std::size_t blockSize) {
+LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide, std::size_t blockSize,
+                              std::size_t lineMost) {
   // The recognizer decides the line it shares, so that is where each line goes.
   std::string& line = recognizer::inputLine;
-  LineReader lines(input, blockSize);
+  LineReader lines(input, blockSize, lineMost);
   LineWriter echoes(out, "String read from file: ");
   LineWriter verdicts(out, "The string \"");
   for (LineReader::Read read = lines.next(line); read != LineReader::Read::end;

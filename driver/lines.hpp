@@ -39,8 +39,11 @@ inline constexpr std::size_t lineBlockSize = std::size_t{1} << 20;
 // before the next is made; each line is written as soon as its line feed has
 // been read. Stops at the first failure: the lines before it stand, the line
 // it happened on gets no verdict (and, unless the failure is a write, no
-// echo), and nothing is read or written after it.
+// echo), and nothing is read or written after it. A line longer than
+// lineMost is one that cannot be held, as one longer than a string can be:
+// the tests reach that limit of a 32-bit host with a small one.
 LoopResult echoAndDecideLines(Input& input, Output& out, Decider decide,
-                              std::size_t blockSize = lineBlockSize);
+                              std::size_t blockSize = lineBlockSize,
+                              std::size_t lineMost = ~std::size_t{0});
 
 }  // namespace driver

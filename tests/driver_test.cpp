@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -418,12 +419,22 @@ class GreedyOutput : public driver::Output {
   int close() override { return 0; }
 };
 
+// How a broken rule ends the program: by SIGABRT, which Windows reports as
+// exit status 3.
+bool stoppedByAbort(int status) {
+#ifdef _WIN32
+  return testing::ExitedWithCode(3)(status);
+#else
+  return testing::KilledBySignal(SIGABRT)(status);
+#endif
+}
+
 TEST(LineLoopDeathTest, AnOutputThatTakesMoreThanItIsGivenEndsTheProgram) {
   GreedyOutput out;
   std::string_view line = "a\n";
-  EXPECT_DEATH(driver::writeAll(out, &line, 1),
-               "^recognize: internal error at driver/output.cpp:.+: an output took more bytes "
-               "than it was given\n");
+  EXPECT_EXIT(driver::writeAll(out, &line, 1), stoppedByAbort,
+              "^recognize: internal error at driver/output.cpp:.+: an output took more bytes "
+              "than it was given\n");
 }
 
 struct Close {
@@ -526,15 +537,15 @@ class OverfullInput : public driver::Input {
 TEST(LineLoopDeathTest, AReadOfMoreThanWasAskedForStopsTheProgram) {
   // The loop would scan past its block; in every build it stops instead,
   // and says why.
-  EXPECT_DEATH(
+  EXPECT_EXIT(
       {
         OverfullInput input;
         Output out;
         driver::echoAndDecideLines(input, out, recognizer::inLanguage, 8);
       },
+      stoppedByAbort,
       "^recognize: internal error at driver/line_reader.cpp:[0-9]+: a read gave more bytes than "
-      "were "
-      "asked for\n");
+      "were asked for\n");
 }
 #endif
 

@@ -31,13 +31,16 @@
 #include <vector>
 
 #include "tests/expected_output.hpp"
+#include "tests/program_host.hpp"
 #include "tests/scratch.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::echoAndVerdict;
+using test_support::FullPipe;
 using test_support::readFile;
+using test_support::sanitized;
 
 const std::string pauseMarker = "[pause]\n";
 
@@ -203,19 +206,6 @@ TEST(Input, DeepLineUnderASmallStack) {
   EXPECT_EQ(run.err, "");
 }
 
-// Whether recognize, built as these tests are, runs under the sanitizers,
-// which reserve far more address space than a small limit leaves.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
 // An address space in which a line of some hundreds of MiB cannot be held.
 // qemu-user does not always start in so little: there the address space of
 // the host it emulates is made that small, unless the host loads programs
@@ -693,28 +683,15 @@ TEST(Output, AHungUpTerminalIsAFailedWrite) {
   }
 }
 
-TEST(Output, AFailedEchoEndsTheRunBeforeItsLineIsDecided) {
-  if (sanitized) {
-    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
-  }
-  if (noSmallAddressSpace) {
-    GTEST_SKIP() << "qemu-arm cannot run in an address space of less than 4 GiB";
-  }
-  // Deciding these groups would need more memory than the limit leaves.
+TEST(Output, AFailedEchoOfALongLineEndsTheRun) {
+  // The echo of a line over the composed size is written from its parts,
+  // and its failure ends the run as that of a composed line does.
   const WorkingDirectory directory;
   writeFile(directory.path() / "input.txt", std::string(std::size_t{32} << 20, '('));
-  const RunResult run = directory.run("> /dev/full", smallAddressSpace);
+  const RunResult run = directory.run("> /dev/full");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "recognize: cannot write standard output: No space left on device\n");
   EXPECT_EQ(run.pauseLog, "ran\n");
-}
-
-std::string manyLines(int count) {
-  std::string lines;
-  for (int i = 0; i < count; ++i) {
-    lines += "a+b\n";
-  }
-  return lines;
 }
 
 struct ReaderLeaves {
@@ -735,7 +712,7 @@ TEST(Output, ReaderThatLeavesEarlyEndsTheRunQuietly) {
   for (const ReaderLeaves& c : cases) {
     SCOPED_TRACE(c.what);
     const WorkingDirectory directory;
-    writeFile(directory.path() / "input.txt", manyLines(100000));
+    writeFile(directory.path() / "input.txt", test_support::shortLines(100000));
     const RunResult run = directory.run("| head -n 1 > stdout", c.prefix);
     EXPECT_EQ(run.out, "String read from file: a+b\n");
     EXPECT_EQ(run.status, c.status);
@@ -744,114 +721,6 @@ TEST(Output, ReaderThatLeavesEarlyEndsTheRunQuietly) {
     EXPECT_EQ(run.pauseLog, c.status == 2 ? "ran\n" : "");
   }
 }
-
-// A pipe whose write end is non-blocking and already full, as a parent may
-// hand it down: a write to it fails with EAGAIN until its reader reads. Both
-// ends are inherited by the runs of the program.
-class FullPipe {
-  // Whether a process that holds pipe, other than this one, has made a
-  // write call (its syscw in /proc/PID/io, counted failed calls too).
-  static bool writtenByAnother(const struct stat& pipe) {
-    std::error_code error;
-    for (fs::directory_iterator process("/proc", error), end; !error && process != end;
-         process.increment(error)) {
-      const std::string name = process->path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos ||
-          name == std::to_string(::getpid()) || !holds(process->path(), pipe)) {
-        continue;
-      }
-      std::ifstream io(process->path() / "io");
-      std::string key;
-      std::uint64_t count = 0;
-      while (io >> key >> count) {
-        if (key == "syscw:" && count > 0) {
-          return true;
-        }
-      }
-    }
-    return false;
-  }
-
-  // Whether the process whose /proc folder is process has pipe open.
-  static bool holds(const fs::path& process, const struct stat& pipe) {
-    std::error_code error;
-    for (fs::directory_iterator file(process / "fd", error), end; !error && file != end;
-         file.increment(error)) {
-      struct stat status {};
-      if (::stat(file->path().c_str(), &status) == 0 && status.st_dev == pipe.st_dev &&
-          status.st_ino == pipe.st_ino) {
-        return true;
-      }
-    }
-    return false;
-  }
-
- public:
-  FullPipe() {
-    if (::pipe(ends_.data()) != 0) {
-      ends_ = {-1, -1};
-      return;
-    }
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
-    ::fcntl(ends_[1], F_SETFL, ::fcntl(ends_[1], F_GETFL) | O_NONBLOCK);
-    const std::string bytes(512, 'f');
-    ssize_t wrote = 0;
-    while ((wrote = ::write(ends_[1], bytes.data(), bytes.size())) > 0) {
-      filler_.append(bytes, 0, static_cast<std::size_t>(wrote));
-    }
-    full_ = wrote < 0 && errno == EAGAIN;
-  }
-  ~FullPipe() {
-    closeWriteEnd();
-    if (ends_[0] >= 0) {
-      ::close(ends_[0]);
-    }
-  }
-  FullPipe(const FullPipe&) = delete;
-  FullPipe& operator=(const FullPipe&) = delete;
-
-  [[nodiscard]] bool full() const { return full_; }
-  // What fills it before the program writes.
-  [[nodiscard]] const std::string& filler() const { return filler_; }
-  // The shell's redirection of standard output to it.
-  [[nodiscard]] std::string redirect() const { return ">&" + std::to_string(ends_[1]); }
-
-  // Reads it until every write end has been closed.
-  [[nodiscard]] std::string readToTheEnd() const {
-    std::string bytes;
-    std::array<char, 4096> block{};
-    ssize_t got = 0;
-    while ((got = ::read(ends_[0], block.data(), block.size())) > 0) {
-      bytes.append(block.data(), static_cast<std::size_t>(got));
-    }
-    return bytes;
-  }
-
-  // Waits until a process other than this one that holds the write end has
-  // made a write call, which the full pipe refused: the program, which then
-  // waits for room. Gives up at the deadline, where /proc does not tell.
-  void waitForARefusedWrite(std::chrono::steady_clock::time_point deadline) const {
-    struct stat pipe {};
-    if (::fstat(ends_[1], &pipe) != 0) {
-      return;
-    }
-    while (!writtenByAnother(pipe) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-
-  void closeWriteEnd() {
-    if (ends_[1] >= 0) {
-      ::close(ends_[1]);
-      ends_[1] = -1;
-    }
-  }
-
- private:
-  std::array<int, 2> ends_{};
-  std::string filler_;
-  bool full_ = false;
-};
 
 TEST(Output, AFullNonBlockingOutputIsWaitedFor) {
   struct Case {
@@ -862,7 +731,7 @@ TEST(Output, AFullNonBlockingOutputIsWaitedFor) {
     std::string err;
   };
   // More output than a pipe holds, so that it fills up again while it is read.
-  const std::string lines = manyLines(5000);
+  const std::string lines = test_support::shortLines(5000);
   std::string verdicts;
   for (int i = 0; i < 5000; ++i) {
     verdicts += echoAndVerdict("a+b", true);

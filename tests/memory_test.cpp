@@ -17,25 +17,12 @@
 #include <vector>
 
 #include "tests/expected_output.hpp"
+#include "tests/program_host.hpp"
 #include "tests/program_run.hpp"
 
 namespace {
 
 constexpr int runSeconds = RECOGNIZE_RUN_SECONDS;
-
-// Whether recognize, built as these tests are, runs under the sanitizers,
-// whose allocator keeps freed memory aside for a while.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
 
 constexpr long mib = 1024;  // in KiB
 
@@ -51,7 +38,7 @@ void PrintTo(const LongLines& lines, std::ostream* out) { *out << lines.what; }
 class PeakMemory : public ::testing::TestWithParam<LongLines> {};
 
 TEST_P(PeakMemory, IsWhatTheLinesNeed) {
-  if (sanitized) {
+  if (test_support::sanitized) {
     GTEST_SKIP() << "the sanitizers' allocator holds freed memory back for a while";
   }
   if (sizeof(RECOGNIZE_EMULATOR) > 1) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/expected_output.hpp"
+#include "tests/program_host.hpp"
 #include "tests/program_run.hpp"
 
 namespace {
@@ -74,14 +75,6 @@ Calls traced(const std::string& input, test_support::ProgramRun& run) {
   return calls;
 }
 
-std::string shortLines(int count) {
-  std::string lines;
-  for (int i = 0; i < count; ++i) {
-    lines += "a+b\n";
-  }
-  return lines;
-}
-
 struct Written {
   const char* what;
   std::string input;
@@ -100,7 +93,7 @@ TEST(SystemCalls, EachOutputLineIsOneWriteWithItsLineEnd) {
     manyOut += echoAndVerdict("a+b", true);
   }
   const std::vector<Written> cases = {
-      {"short lines", shortLines(1000), manyOut + echoAndVerdict("", true)},
+      {"short lines", test_support::shortLines(1000), manyOut + echoAndVerdict("", true)},
       {"a line just over the composed size", "x\n" + justOver + "\ny",
        echoAndVerdict("x", true) + echoAndVerdict(justOver, true) + echoAndVerdict("y", true)},
       {"a line over three blocks", blocks, echoAndVerdict(blocks, true)},
@@ -138,68 +131,18 @@ TEST(SystemCalls, AShortLineCostsNoCallButItsWrites) {
   test_support::ProgramRun run;
   const Calls one = traced("a+b", run);
   ASSERT_EQ(run.status, 0) << run.err;
-  const Calls many = traced(shortLines(2000), run);
+  const Calls many = traced(test_support::shortLines(2000), run);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(many.outputWrites().size(), 4002U);
   EXPECT_LE(many.others(), one.others() + 8);
 }
-
-// A pipe whose write end is non-blocking and full, as a parent may hand it
-// down; the runs of the program inherit both ends.
-class FullPipe {
- public:
-  FullPipe() {
-    if (::pipe(ends_.data()) != 0) {
-      ends_ = {-1, -1};
-      return;
-    }
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
-    ::fcntl(ends_[1], F_SETFL, ::fcntl(ends_[1], F_GETFL) | O_NONBLOCK);
-    const std::string bytes(4096, 'f');
-    while (::write(ends_[1], bytes.data(), bytes.size()) > 0) {
-    }
-    full_ = errno == EAGAIN;
-  }
-  ~FullPipe() {
-    closeWriteEnd();
-    if (ends_[0] >= 0) {
-      ::close(ends_[0]);
-    }
-  }
-  FullPipe(const FullPipe&) = delete;
-  FullPipe& operator=(const FullPipe&) = delete;
-
-  [[nodiscard]] bool full() const { return full_; }
-  [[nodiscard]] std::string redirect() const { return ">&" + std::to_string(ends_[1]); }
-
-  // Reads it until every write end has closed.
-  [[nodiscard]] std::string readToTheEnd() const {
-    std::string bytes;
-    std::array<char, 4096> block{};
-    for (ssize_t got = 0; (got = ::read(ends_[0], block.data(), block.size())) > 0;) {
-      bytes.append(block.data(), static_cast<std::size_t>(got));
-    }
-    return bytes;
-  }
-
-  void closeWriteEnd() {
-    if (ends_[1] >= 0) {
-      ::close(ends_[1]);
-      ends_[1] = -1;
-    }
-  }
-
- private:
-  std::array<int, 2> ends_{};
-  bool full_ = false;
-};
 
 TEST(SystemCalls, AWaitForRoomCostsNoProcessorTime) {
   // The output stays full for a second; the run, which waits through it,
   // takes a small part of that in processor time, where polling without
   // waiting would take all of it.
   const auto held = std::chrono::seconds(1);
-  FullPipe pipe;
+  test_support::FullPipe pipe;
   if (!pipe.full()) {
     GTEST_SKIP() << "no pipe here that says EAGAIN when it is full";
   }

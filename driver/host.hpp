@@ -5,10 +5,15 @@
 // output_file.cpp, once.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string_view>
 
 namespace driver::host {
+
+// The error of the call that failed last: errno, or EIO when the call set
+// none, so that a failure always has a cause to tell.
+inline int lastError() { return errno != 0 ? errno : EIO; }
 
 // Opens path for reading, in binary: its descriptor, or -1. A directory is
 // not opened.

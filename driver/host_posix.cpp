@@ -73,7 +73,7 @@ int waitForRoom() {
       return 0;
     }
     if (errno != EINTR) {
-      return errno != 0 ? errno : EIO;
+      return lastError();
     }
   }
 }

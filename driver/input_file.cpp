@@ -9,13 +9,6 @@
 
 namespace driver {
 
-namespace {
-
-// errno after a failed call, EIO when the call set none.
-int failure() { return errno != 0 ? errno : EIO; }
-
-}  // namespace
-
 InputFile::InputFile(const char* path) : descriptor_(host::openForReading(path)) {}
 
 InputFile::~InputFile() { close(); }
@@ -28,7 +21,7 @@ ReadResult InputFile::read(char* destination, std::size_t limit) {
       return {static_cast<std::size_t>(got), 0};
     }
     if (errno != EINTR) {
-      return {0, failure()};
+      return {0, host::lastError()};
     }
     // Only an interrupted read is made again: any other failure would fail
     // again for ever.

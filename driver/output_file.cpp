@@ -10,13 +10,6 @@
 
 namespace driver {
 
-namespace {
-
-// errno after a failed call, EIO when the call set none.
-int failure() { return errno != 0 ? errno : EIO; }
-
-}  // namespace
-
 WriteResult OutputFile::write(const std::string_view* parts, std::size_t count) {
   assert(count > 0);
   for (;;) {
@@ -25,7 +18,7 @@ WriteResult OutputFile::write(const std::string_view* parts, std::size_t count) 
     if (wrote >= 0) {
       return {static_cast<std::size_t>(wrote), 0};
     }
-    const int error = failure();
+    const int error = host::lastError();
     // A full output waits for room, as it would if it were blocking.
     if (!host::isFullForNow(error)) {
       return {0, error};
@@ -42,7 +35,7 @@ int OutputFile::close() {
   }
   closed_ = true;
   errno = 0;
-  return host::closeStandardOutput() == 0 ? 0 : failure();
+  return host::closeStandardOutput() == 0 ? 0 : host::lastError();
 }
 
 }  // namespace driver

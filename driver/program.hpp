@@ -12,8 +12,7 @@ namespace driver {
 //   0  every line was written back with its verdict; nothing on standard
 //      error.
 //   1  input.txt cannot be opened: "Unable to open input.txt" is the only
-//      output on standard output, and one line on standard error, after
-//      programName, names the cause.
+//      output, on standard output; nothing on standard error.
 //   2  a write to standard output failed: one line on standard error, after
 //      programName, names the cause.
 //   3  input.txt cannot be read to its end, or a line of it cannot be
